@@ -1,0 +1,32 @@
+# Two commands for a user: `make run` and `make test`. Everything installs what it needs first.
+BUILD     ?= build
+GENERATOR ?= Ninja
+JOBS      ?= $(shell nproc)
+
+.PHONY: all deps configure build run run-boxview test bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@tools/run-program.sh $(BUILD) wavegrid
+
+run-boxview: build
+	@tools/run-program.sh $(BUILD) boxview
+
+test: build
+	@tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@tools/run-benchmarks.sh $(BUILD)
+
+clean:
+	@rm -rf $(BUILD)

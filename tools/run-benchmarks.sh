@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every benchmark in the build directory; each prints its figures beside its reference.
+set -euo pipefail
+build=$1
+found=0
+for b in "$build"/bin/*_bench; do
+    [ -x "$b" ] || continue
+    found=1
+    echo "== $(basename "$b")"
+    "$b" --benchmark_counters_tabular=true
+done
+[ "$found" -eq 1 ] || { echo "no benchmarks built" >&2; exit 1; }
