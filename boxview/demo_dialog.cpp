@@ -1,0 +1,63 @@
+#include "boxview/demo_dialog.h"
+
+#include <string_view>
+
+#include "platform/buffered_dc.h"
+#include "platform/pixel.h"
+
+namespace boxview {
+
+namespace {
+
+constexpr float kBoxHalfSize = 2.0f;
+const Point4 kMarkerPoint(1.0f, 1.0f, 1.0f);
+constexpr std::string_view kHint = "Drag mouse to rotate...";
+constexpr std::string_view kMarker = "* <1, 1, 1>";
+constexpr Point kHintPosition{1, 1};
+constexpr COLORREF kBackground = RGB(0, 0, 0);
+constexpr COLORREF kHintColour = RGB(255, 255, 0);
+constexpr COLORREF kMarkerColour = RGB(255, 255, 255);
+
+}  // namespace
+
+DemoDialog::DemoDialog(Window* parent) : DemoDialogFrame(parent) { icon = LoadIcon(IDR_MAINFRAME); }
+
+DemoDialog::~DemoDialog() = default;
+
+void DemoDialog::SetupScene() {
+    // The timer starts even without a drawing area: the first tick then stops it for good.
+    if (Window* placeholder = GetDlgItem(IDC_PLACEHOLDER)) {
+        DrawingContext* dc = placeholder->GetDC();
+        view.AttachWindow(dc, Point4(-kBoxHalfSize, -kBoxHalfSize, -kBoxHalfSize),
+                          Point4(kBoxHalfSize, kBoxHalfSize, kBoxHalfSize));
+        placeholder->ReleaseDC(dc);
+    }
+    SetTimer(FRAME_TIMER, FRAME_PERIOD_MS, nullptr);
+}
+
+void DemoDialog::DrawFrame() {
+    Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+    if (placeholder == nullptr) return;
+    Rect rect;
+    placeholder->GetClientRect(&rect);
+    DrawingContext* target = placeholder->GetDC();
+    if (target == nullptr) return;
+    {
+        BufferedDC dc(target, &rect);
+        dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), kBackground);
+
+        dc.SetTextColor(kHintColour);
+        dc.SetBkMode(OPAQUE);
+        dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
+
+        const Point4 marker = view.Project(kMarkerPoint);
+        dc.SetTextColor(kMarkerColour);
+        dc.SetBkMode(OPAQUE);
+        dc.TextOut(ToPixel(marker.x), ToPixel(marker.y), kMarker.data(), int(kMarker.size()));
+
+        view.DrawBoundingBox(&dc, 1, 0);
+    }
+    placeholder->ReleaseDC(target);
+}
+
+}  // namespace boxview

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/win_types.h"
+#include "scene/scene_view.h"
+#include "shell/demo_dialog_frame.h"
+
+namespace boxview {
+
+// Boxview's main dialog: a box with dashed axes and a marker pinned to (1, 1, 1).
+class DemoDialog : public DemoDialogFrame<DemoDialog> {
+public:
+    explicit DemoDialog(Window* parent = nullptr);
+    ~DemoDialog() override;
+
+    // Attaches the view to the placeholder and starts the frame tick.
+    void SetupScene();
+    // Draws one frame into the placeholder.
+    void DrawFrame();
+
+    HICON icon = nullptr;
+    SceneView view;
+};
+
+}  // namespace boxview

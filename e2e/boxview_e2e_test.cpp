@@ -1,0 +1,63 @@
+// Boxview on a real X server, driven with the pointer and the keyboard as a user would.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e/program_window.h"
+
+namespace e2e {
+namespace {
+
+TEST(BoxviewOnX, TurnsWithTheMouseAndClosesCleanly) {
+    ProgramWindow app(BinaryPath("boxview"), "Boxview");
+    ASSERT_TRUE(app.Started()) << "Boxview's window did not appear";
+    const QRect area = app.DrawingArea();
+    ASSERT_GT(area.width(), 100);
+    ASSERT_GT(area.height(), 100);
+
+    const QImage first = app.Settle();
+    // The first frame: black, with the yellow hint near the top-left corner and the white marker.
+    EXPECT_GT(CountColour(first, QRect(0, 0, 160, 16), 0xFFFF00), 10);
+    EXPECT_GT(CountColour(first, first.rect(), 0xFFFFFF), 100);
+
+    // A drag inside the drawing area turns the box.
+    Drag(app.ToScreen(QPoint(area.width() / 2, area.height() / 2)),
+         app.ToScreen(QPoint(area.width() / 2 + 60, area.height() / 2 + 40)));
+    const QImage turned = app.Settle();
+    EXPECT_GT(CountDifferent(first, turned), 500);
+
+    // A right click inside it turns it back, pixel for pixel.
+    const QPoint inside = app.ToScreen(QPoint(area.width() / 2, area.height() / 2));
+    Click(inside.x(), inside.y(), 3);
+    MoveTo(inside.x(), inside.y());
+    const QImage reset = app.Settle();
+    EXPECT_EQ(CountDifferent(first, reset), 0);
+
+    // Alt+Space opens the window menu; its about item opens the about box, in front of frames
+    // that go on: a drag behind it still turns the box.
+    Key("alt+space");
+    SleepMs(400);
+    Key("Down Down Return");
+    auto about = WaitForTitle("About Boxview", 5000);
+    ASSERT_TRUE(about.has_value()) << "the about box did not open";
+    const QRect aboutRect = WindowGeometry(*about);
+    // Drag in a part of the drawing area the about box does not cover.
+    QPoint from = app.ToScreen(QPoint(20, area.height() - 20));
+    if (aboutRect.contains(from)) from = app.ToScreen(QPoint(area.width() - 20, area.height() - 20));
+    Drag(from, from + QPoint(0, -15));
+    SleepMs(300);
+    const QImage behind = app.Capture();
+    EXPECT_GT(CountDifferent(reset, behind), 0) << "no frame was drawn while the about box was open";
+    Key("Escape");
+    EXPECT_TRUE(WaitUntilGone(*about, 5000)) << "Escape did not close the about box";
+
+    // "Close" ends the program with exit status 0.
+    app.ClickDialogUnits(285, 14);
+    const auto status = app.program.WaitForExit(10000);
+    ASSERT_TRUE(status.has_value()) << "Boxview did not end after Close";
+    EXPECT_EQ(*status, 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,99 @@
+// Wavegrid on a real X server, driven with the pointer as a user would.
+
+#include <gtest/gtest.h>
+
+#include "e2e/program_window.h"
+
+namespace e2e {
+namespace {
+
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kRed = 0xFF4040;
+constexpr unsigned kGreen = 0x40FF40;
+constexpr unsigned kBlue = 0x4040FF;
+constexpr unsigned kMagenta = 0xFF19FF;
+
+// Where a user clicks each check box, in dialog units.
+const QPoint kBoundingBox(265, 35);
+const QPoint kAxes(270, 51);
+const QPoint kCoordinates(270, 65);
+const QPoint kClose(285, 14);
+
+struct Colours {
+    int white, red, green, blue, magenta;
+};
+
+Colours Count(const QImage& image) {
+    return {CountColour(image, image.rect(), kWhite), CountColour(image, image.rect(), kRed),
+            CountColour(image, image.rect(), kGreen), CountColour(image, image.rect(), kBlue),
+            CountColour(image, image.rect(), kMagenta)};
+}
+
+// The pixels of one colour, as a mask image.
+QImage Mask(const QImage& image, unsigned rgb) {
+    QImage mask(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            mask.setPixel(x, y, (image.pixel(x, y) & 0xFFFFFF) == rgb ? 0xFFFFFFFF : 0xFF000000);
+    return mask;
+}
+
+TEST(WavegridOnX, AnimatesFollowsTheCheckBoxesTurnsAndCloses) {
+    ProgramWindow app(BinaryPath("wavegrid"), "Wavegrid");
+    ASSERT_TRUE(app.Started()) << "Wavegrid's window did not appear";
+
+    // It animates, and shows only the hint and the grey wireframe at the start.
+    const QImage a = app.Capture();
+    SleepMs(1000);
+    const QImage b = app.Capture();
+    EXPECT_GT(CountDifferent(a, b), 100) << "two screenshots a second apart are the same";
+    EXPECT_GT(CountNear(b, b.rect(), 0x808080, 0), 500);
+    const Colours start = Count(b);
+    EXPECT_EQ(start.white, 0);
+    EXPECT_EQ(start.red + start.green + start.blue + start.magenta, 0);
+
+    // "Bounding box" adds white edges, and nothing else of the overlay.
+    app.ClickDialogUnits(kBoundingBox.x(), kBoundingBox.y());
+    const Colours box = Count(app.Settle());
+    EXPECT_GT(box.white, 200);
+    EXPECT_EQ(box.red + box.green + box.blue + box.magenta, 0);
+
+    // "Axes" adds the red, green and blue dashed axes and their magenta labels.
+    app.ClickDialogUnits(kAxes.x(), kAxes.y());
+    const Colours axes = Count(app.Settle());
+    EXPECT_GT(axes.red, 10);
+    EXPECT_GT(axes.green, 10);
+    EXPECT_GT(axes.blue, 10);
+    EXPECT_GT(axes.magenta, 0);
+
+    // "Coordinates" adds the magenta corner texts.
+    app.ClickDialogUnits(kCoordinates.x(), kCoordinates.y());
+    const Colours corners = Count(app.Settle());
+    EXPECT_GT(corners.magenta, axes.magenta + 100);
+
+    // The box does not animate, so its edges only move when the scene is turned.
+    const QImage still1 = Mask(app.Capture(), kWhite);
+    SleepMs(300);
+    const QImage still2 = Mask(app.Capture(), kWhite);
+    const int drift = CountDifferent(still1, still2);
+    const QRect area = app.DrawingArea();
+    Drag(app.ToScreen(QPoint(area.width() / 2, area.height() / 2)),
+         app.ToScreen(QPoint(area.width() / 2 + area.width() / 4, area.height() / 2 + 30)));
+    const QImage turned = Mask(app.Settle(), kWhite);
+    EXPECT_GT(CountDifferent(still2, turned), drift + 200) << "the drag did not turn the scene";
+
+    // Unchecking "Bounding box" removes the whole overlay.
+    app.ClickDialogUnits(kBoundingBox.x(), kBoundingBox.y());
+    const Colours off = Count(app.Settle());
+    EXPECT_EQ(off.white, 0);
+    EXPECT_EQ(off.red + off.green + off.blue + off.magenta, 0);
+
+    // "Close" ends the program with exit status 0.
+    app.ClickDialogUnits(kClose.x(), kClose.y());
+    const auto status = app.program.WaitForExit(10000);
+    ASSERT_TRUE(status.has_value()) << "Wavegrid did not end after Close";
+    EXPECT_EQ(*status, 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,67 @@
+#pragma once
+
+// Drives a real program on the X server named by DISPLAY, the way a user would: starts it,
+// finds its window, moves and clicks the pointer and types keys with xdotool, and reads the
+// screen back with ImageMagick's import.
+
+#include <sys/types.h>
+
+#include <QImage>
+#include <QRect>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Runs a command through the shell and returns its standard output.
+std::string Capture(const std::string& command);
+// Runs a command through the shell and returns its exit status.
+int Run(const std::string& command);
+
+// A program started for a test; it is killed at the end if it is still running.
+class Program {
+public:
+    explicit Program(const std::string& path);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Waits until a window with this exact title is mapped; its X id, or empty.
+    std::optional<unsigned long> WaitForWindow(const std::string& title, int timeoutMs = 10000);
+    // Waits for the process to end; its exit status, or empty on time-out.
+    std::optional<int> WaitForExit(int timeoutMs = 10000);
+    // True while the process runs.
+    bool Running();
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// The window's position and size on the screen.
+QRect WindowGeometry(unsigned long window);
+// A screenshot of the whole screen.
+QImage Screenshot();
+// The part of a screenshot a rectangle covers.
+QImage Crop(const QImage& image, const QRect& rect);
+// The drawing area of the programs: the region of the window not painted as dialog background.
+QRect FindDrawingArea(const QImage& screen, const QRect& window);
+
+void MoveTo(int x, int y);
+void Press(int button);
+void Release(int button);
+void Click(int x, int y, int button = 1);
+// Presses the left button at `from`, moves in steps to `to`, and releases it there.
+void Drag(QPoint from, QPoint to, int steps = 8, int stepDelayMs = 40);
+void Key(const std::string& keys);
+void SleepMs(int ms);
+
+// The number of pixels in the area whose colour is exactly `rgb` (0xRRGGBB).
+int CountColour(const QImage& image, const QRect& area, unsigned rgb);
+// The number of pixels whose colour is within `tolerance` of `rgb` in each channel.
+int CountNear(const QImage& image, const QRect& area, unsigned rgb, int tolerance);
+// The number of pixels that differ between two equally sized images.
+int CountDifferent(const QImage& a, const QImage& b);
+
+}  // namespace e2e

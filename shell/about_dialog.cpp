@@ -1,0 +1,14 @@
+#include "shell/about_dialog.h"
+
+#include "shell/shell_ids.h"
+
+AboutDialog::AboutDialog() : Dialog(IDD_ABOUTBOX) {}
+
+AboutDialog::~AboutDialog() = default;
+
+const MessageMap* AboutDialog::GetMessageMap() const {
+    static const MessageMap map{Dialog::GetMessageMap(), {}};
+    return &map;
+}
+
+void AboutDialog::DoDataExchange(DataExchange*) {}

@@ -1,0 +1,104 @@
+#pragma once
+
+// What both programs' main dialogs share around their scenes: the about entry of the window menu,
+// the icons, painting while minimised, and the frame tick. A program's DemoDialog derives from
+// DemoDialogFrame<DemoDialog> and supplies its own `icon`, `view`, SetupScene and DrawFrame, so
+// that it keeps its members in its own order.
+
+#include <string>
+
+#include "platform/dialog.h"
+#include "platform/drawing_context.h"
+#include "platform/menu.h"
+#include "platform/message_map.h"
+#include "platform/messages.h"
+#include "platform/paint_dc.h"
+#include "platform/resources.h"
+#include "scene/scene_view.h"
+#include "shell/about_dialog.h"
+#include "shell/shell_ids.h"
+
+template <class DemoDialog>
+class DemoDialogFrame : public Dialog {
+public:
+    // The common map: system commands, painting, the drag icon and the frame tick.
+    const MessageMap* GetMessageMap() const override {
+        static constexpr MessageMapEntry entries[] = {
+            OnSysCommandEntry<&DemoDialogFrame::OnSysCommand>(),
+            OnPaintEntry<&DemoDialogFrame::OnPaint>(),
+            OnQueryDragIconEntry<&DemoDialogFrame::OnQueryDragIcon>(),
+            OnTimerEntry<&DemoDialogFrame::OnTimer>(),
+        };
+        static const MessageMap map{Dialog::GetMessageMap(), entries};
+        return &map;
+    }
+
+    // Opens the about box for commands 16 to 31; everything else is the platform's.
+    void OnSysCommand(UINT id, LPARAM) {
+        if ((id & SYSTEM_COMMAND_MASK) == IDM_ABOUTBOX) {
+            AboutDialog about;
+            about.DoModal();
+        } else {
+            Default();
+        }
+    }
+
+    // Draws the icon centred while minimised; the platform paints the dialog otherwise.
+    void OnPaint() {
+        if (!IsIconic()) {
+            Default();
+            return;
+        }
+        PaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.outputHandle), 0);
+        const int iconWidth = GetSystemMetrics(SM_CXICON);
+        const int iconHeight = GetSystemMetrics(SM_CYICON);
+        Rect rect;
+        GetClientRect(&rect);
+        const int x = (rect.Width() - iconWidth + 1) / 2;
+        const int y = (rect.Height() - iconHeight + 1) / 2;
+        DrawIcon(&dc, x, y, Self().icon);
+    }
+
+    // The icon shown while the minimised dialog is dragged.
+    HICON OnQueryDragIcon() { return Self().icon; }
+
+    // One frame: stop the tick, poll the mouse, draw, start the tick again, so frames are the
+    // period plus the drawing time apart and never pile up.
+    void OnTimer(UINT id) {
+        if (id == FRAME_TIMER) {
+            KillTimer(FRAME_TIMER);
+            Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+            if (placeholder == nullptr) return;  // no drawing area: the animation stops for good
+            DrawingContext* dc = placeholder->GetDC();
+            Self().view.TrackMouse(dc);
+            placeholder->ReleaseDC(dc);
+            Self().DrawFrame();
+            SetTimer(FRAME_TIMER, FRAME_PERIOD_MS, nullptr);
+        }
+        Default();
+    }
+
+protected:
+    explicit DemoDialogFrame(Window* parent) : Dialog(IDD_MAIN_DIALOG, parent) {}
+
+    // Adds the about entry, sets the icons, lets the program set up its controls and its scene.
+    BOOL OnInitDialog() override {
+        Dialog::OnInitDialog();
+        if (Menu* systemMenu = GetSystemMenu(FALSE)) {
+            const std::string about = LoadString(IDS_ABOUTBOX);
+            if (!about.empty()) {
+                systemMenu->AppendMenu(MF_SEPARATOR);
+                systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+            }
+        }
+        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Self().icon));
+        SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Self().icon));
+        if constexpr (requires(DemoDialog& d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
+        Self().SetupScene();
+        return TRUE;
+    }
+
+private:
+    DemoDialog& Self() { return static_cast<DemoDialog&>(*this); }
+};

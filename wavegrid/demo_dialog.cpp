@@ -1,0 +1,124 @@
+#include "wavegrid/demo_dialog.h"
+
+#include <string_view>
+
+#include "platform/buffered_dc.h"
+#include "platform/gdi_objects.h"
+#include "wavegrid/wavegrid_ids.h"
+
+namespace wavegrid {
+
+namespace {
+
+const Point4 kBoxMin(-1.0f, -1.0f, -1.0f);
+const Point4 kBoxMax(1.0f, 1.0f, 1.0f);
+constexpr float kStartAngleX = 45.0f;
+constexpr float kStartAngleY = 10.0f;
+constexpr float kStartAngleZ = 0.0f;
+constexpr int kResetRotation = 1;
+constexpr std::string_view kHint = "Drag mouse to rotate...";
+constexpr Point kHintPosition{1, 1};
+constexpr COLORREF kBackground = RGB(0, 0, 0);
+constexpr COLORREF kHintColour = RGB(255, 255, 0);
+constexpr COLORREF kWireColour = RGB(128, 128, 128);
+constexpr int kWireWidth = 1;
+
+bool IsChecked(Button& box) { return box.SendMessage(BM_GETCHECK) == BST_CHECKED; }
+
+}  // namespace
+
+DemoDialog::DemoDialog(Window* parent) : DemoDialogFrame(parent) {
+    icon = LoadIcon(IDR_MAINFRAME);
+    vertices = nullptr;
+}
+
+DemoDialog::~DemoDialog() = default;
+
+const MessageMap* DemoDialog::GetMessageMap() const {
+    static constexpr MessageMapEntry entries[] = {
+        OnBnClickedEntry<&DemoDialog::OnBoundingBoxClicked>(IDC_BOUNDING_BOX),
+    };
+    static const MessageMap map{DemoDialogFrame::GetMessageMap(), entries};
+    return &map;
+}
+
+void DemoDialog::DoDataExchange(DataExchange* dx) {
+    DDX_Control(dx, IDC_AXES, axesCheck);
+    DDX_Control(dx, IDC_COORDINATES, coordinatesCheck);
+    DDX_Control(dx, IDC_BOUNDING_BOX, boundingBoxCheck);
+}
+
+void DemoDialog::SetupCheckBoxes() {
+    boundingBoxCheck.SendMessage(BM_SETCHECK, BST_UNCHECKED);
+    coordinatesCheck.EnableWindow(FALSE);
+    axesCheck.EnableWindow(FALSE);
+}
+
+void DemoDialog::SetupScene() {
+    CreateGrid(vertices, columns, rows);
+    Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+    if (placeholder == nullptr) return;  // no drawing area: no view, no frames
+    DrawingContext* dc = placeholder->GetDC();
+    view.AttachWindow(dc, kBoxMin, kBoxMax);
+    placeholder->ReleaseDC(dc);
+    view.SetRotation(kStartAngleX, kStartAngleY, kStartAngleZ, kResetRotation);
+    SetTimer(FRAME_TIMER, FRAME_PERIOD_MS, nullptr);
+}
+
+void DemoDialog::DrawFrame() {
+    // A tick that arrives once the buffer is gone has nothing to draw.
+    if (vertices == nullptr) return;
+    Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+    if (placeholder == nullptr) return;
+    Rect rect;
+    placeholder->GetClientRect(&rect);
+    DrawingContext* target = placeholder->GetDC();
+    if (target == nullptr) return;
+    {
+        BufferedDC dc(target, &rect);
+        dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), kBackground);
+
+        dc.SetTextColor(kHintColour);
+        dc.SetBkMode(OPAQUE);
+        dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
+
+        ComputeHeights(vertices, columns, rows, phase);
+        phase = NextPhase(phase);
+        ProjectVertices(view, vertices, columns, rows);
+        Pen wirePen(PS_SOLID, kWireWidth, kWireColour);
+        Pen* previousPen = dc.SelectObject(&wirePen);
+        DrawWireframe(dc, vertices, columns, rows);
+        dc.SelectObject(previousPen);
+
+        const bool boundingBox = IsChecked(boundingBoxCheck);
+        const bool coordinates = IsChecked(coordinatesCheck);
+        const bool axes = IsChecked(axesCheck);
+        if (boundingBox) view.DrawBoundingBox(&dc, axes ? 1 : 0, coordinates ? 1 : 0);
+
+        wirePen.DeleteObject();
+    }
+    placeholder->ReleaseDC(target);
+}
+
+void DemoDialog::OnBoundingBoxClicked() {
+    const BOOL enable = IsChecked(boundingBoxCheck) ? TRUE : FALSE;
+    coordinatesCheck.EnableWindow(enable);
+    axesCheck.EnableWindow(enable);
+}
+
+void DemoDialog::ReleaseVertices() { wavegrid::ReleaseVertices(vertices); }
+
+void DemoDialog::OnOK() {
+    // Stopped first, so no tick can reach a frame between the release and the end of the loop.
+    KillTimer(FRAME_TIMER);
+    ReleaseVertices();
+    Dialog::OnOK();
+}
+
+void DemoDialog::OnCancel() {
+    KillTimer(FRAME_TIMER);
+    ReleaseVertices();
+    Dialog::OnCancel();
+}
+
+}  // namespace wavegrid

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/button.h"
+#include "platform/win_types.h"
+#include "scene/scene_view.h"
+#include "shell/demo_dialog_frame.h"
+#include "wavegrid/wave_mesh.h"
+
+namespace wavegrid {
+
+// Wavegrid's main dialog: the animated wave surface and the bounding-box check boxes.
+class DemoDialog : public DemoDialogFrame<DemoDialog> {
+public:
+    explicit DemoDialog(Window* parent = nullptr);
+    ~DemoDialog() override;
+
+    // The common map plus the "Bounding box" click.
+    const MessageMap* GetMessageMap() const override;
+
+    // Unchecks "Bounding box" and disables the two boxes that depend on it.
+    void SetupCheckBoxes();
+    // Builds the grid, attaches the view, sets the starting rotation and starts the frame tick.
+    void SetupScene();
+    // Draws one frame into the placeholder.
+    void DrawFrame();
+    // Enables "Coordinates" and "Axes" exactly while "Bounding box" is checked.
+    void OnBoundingBoxClicked();
+    // Frees the vertex buffer.
+    void ReleaseVertices();
+
+    Button axesCheck;
+    Button coordinatesCheck;
+    Button boundingBoxCheck;
+    HICON icon = nullptr;
+    SceneView view;
+    MeshVertex* vertices = nullptr;
+    int phase = 0;
+    int columns = kMeshColumns;
+    int rows = kMeshRows;
+
+protected:
+    void DoDataExchange(DataExchange* dx) override;
+    void OnOK() override;
+    void OnCancel() override;
+};
+
+}  // namespace wavegrid

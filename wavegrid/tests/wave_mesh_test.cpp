@@ -1,0 +1,116 @@
+#include "wavegrid/wave_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "scene/scene_view.h"
+
+namespace wavegrid {
+namespace {
+
+// The grid with its state, as the dialog holds it.
+class Grid : public ::testing::Test {
+protected:
+    void SetUp() override { CreateGrid(vertices, columns, rows); }
+    void TearDown() override { ReleaseVertices(vertices); }
+    const MeshVertex& At(int i, int j) const { return vertices[i * columns + j]; }
+
+    MeshVertex* vertices = nullptr;
+    int columns = 0;
+    int rows = 0;
+};
+
+TEST_F(Grid, IsFiftyByFiftyAndZeroFilled) {
+    EXPECT_EQ(columns, 50);
+    EXPECT_EQ(rows, 50);
+    for (int k = 0; k < rows * columns; ++k) {
+        const MeshVertex& v = vertices[k];
+        ASSERT_EQ(v.x, 0.0f);
+        ASSERT_EQ(v.y, 0.0f);
+        ASSERT_EQ(v.z, 0.0f);
+        ASSERT_EQ(v.screenX, 0);
+        ASSERT_EQ(v.screenY, 0);
+    }
+}
+
+TEST_F(Grid, HeightsAtPhaseZero) {
+    ComputeHeights(vertices, columns, rows, 0);
+    struct Case {
+        int i, j;
+        float z;
+    };
+    const Case cases[] = {{0, 0, 0.5f}, {0, 15, 1.0f}, {30, 0, -0.5f}, {15, 45, -0.5f}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(At(c.i, c.j).z, c.z, 1e-6f) << "vertex (" << c.i << ", " << c.j << ")";
+    }
+}
+
+TEST_F(Grid, PositionsRunFromMinusOneToJustBelowOne) {
+    ComputeHeights(vertices, columns, rows, 0);
+    EXPECT_EQ(At(0, 0).x, -1.0f);
+    EXPECT_EQ(At(0, 0).y, -1.0f);
+    EXPECT_EQ(At(49, 49).x, 0.9599999785f);
+    EXPECT_EQ(At(49, 49).y, 0.9599999785f);
+    // x follows the column, y the row.
+    EXPECT_FLOAT_EQ(At(3, 7).x, -0.72f);
+    EXPECT_FLOAT_EQ(At(3, 7).y, -0.88f);
+}
+
+TEST_F(Grid, PhaseWrapsWithoutAJump) {
+    EXPECT_EQ(NextPhase(0), 1);
+    EXPECT_EQ(NextPhase(358), 359);
+    EXPECT_EQ(NextPhase(359), 0);
+
+    // 360 steps of 6 degrees are whole turns, so phase 359 is one frame before phase 0 and
+    // the wave repeats every 60 frames.
+    ComputeHeights(vertices, columns, rows, 359);
+    std::vector<float> at359;
+    for (int k = 0; k < rows * columns; ++k) at359.push_back(vertices[k].z);
+    ComputeHeights(vertices, columns, rows, 59);
+    for (int k = 0; k < rows * columns; ++k) ASSERT_NEAR(vertices[k].z, at359[k], 1e-5f);
+
+    ComputeHeights(vertices, columns, rows, NextPhase(359));
+    std::vector<float> at0;
+    for (int k = 0; k < rows * columns; ++k) at0.push_back(vertices[k].z);
+    ComputeHeights(vertices, columns, rows, 0);
+    for (int k = 0; k < rows * columns; ++k) ASSERT_EQ(vertices[k].z, at0[k]);
+    // The step from 359 to 0 is as small as any other step of the wave.
+    double largest = 0;
+    for (int k = 0; k < rows * columns; ++k) largest = std::max(largest, double(std::fabs(at0[k] - at359[k])));
+    EXPECT_LT(largest, 0.11);
+    EXPECT_GT(largest, 0.0);
+}
+
+TEST_F(Grid, ReleaseTwiceAndRecreate) {
+    ReleaseVertices(vertices);
+    EXPECT_EQ(vertices, nullptr);
+    ReleaseVertices(vertices);
+    EXPECT_EQ(vertices, nullptr);
+    CreateGrid(vertices, columns, rows);
+    ASSERT_NE(vertices, nullptr);
+    // Creating again over a live buffer replaces it (the old one is freed: the sanitizer run
+    // would report a leak otherwise).
+    CreateGrid(vertices, columns, rows);
+    ASSERT_NE(vertices, nullptr);
+}
+
+TEST_F(Grid, ProjectionTruncatesTowardZero) {
+    SceneView view;  // identity matrices, 640 by 480 viewport
+    ComputeHeights(vertices, columns, rows, 0);
+    ProjectVertices(view, vertices, columns, rows);
+    for (int k = 0; k < rows * columns; ++k) {
+        const MeshVertex& v = vertices[k];
+        const Point4 p = view.Project(Point4(v.x, v.y, v.z));
+        ASSERT_EQ(v.screenX, int(std::trunc(p.x)));
+        ASSERT_EQ(v.screenY, int(std::trunc(p.y)));
+    }
+    // (-1, -1) lands on the origin exactly under the identity view.
+    EXPECT_EQ(At(0, 0).screenX, 0);
+    EXPECT_EQ(At(0, 0).screenY, 0);
+}
+
+}  // namespace
+}  // namespace wavegrid
