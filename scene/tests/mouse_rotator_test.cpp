@@ -1,0 +1,96 @@
+#include "scene/mouse_rotator.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "scene/angles.h"
+#include "scene/tests/rotator_cases.h"
+
+namespace {
+
+// Fills a record so that a poll which writes nothing can be told from one that writes zeros.
+constexpr Point4 kSentinel(-999.0f, -999.0f, -999.0f, -999.0f);
+
+// Checks a record against what the case expects of it.
+void ExpectRecord(const Point4& record, const RecordExpectation& expected, const char* which) {
+    const Point4& want = expected.written ? expected.value : kSentinel;
+    EXPECT_FLOAT_EQ(record.x, want.x) << which;
+    EXPECT_FLOAT_EQ(record.y, want.y) << which;
+    EXPECT_FLOAT_EQ(record.z, want.z) << which;
+    EXPECT_FLOAT_EQ(record.w, want.w) << which;
+}
+
+class MouseRotatorAdvance : public testing::TestWithParam<RotatorCase> {};
+
+TEST_P(MouseRotatorAdvance, FollowsDragStateMachine) {
+    const RotatorCase& c = GetParam();
+    MouseRotator r;
+    // What attaching to a window of this size leaves behind.
+    r.width = c.width;
+    r.height = c.height;
+    r.pixelsPerDegreeX = float(c.width * double(kOneOver180));
+    r.pixelsPerDegreeY = float(c.height * double(kOneOver180));
+    r.angleX = c.startX;
+    r.angleY = c.startY;
+    r.angleZ = c.startZ;
+
+    Point4 motion = kSentinel;
+    Point4 angles = kSentinel;
+    for (std::size_t i = 0; i < c.polls.size(); ++i) {
+        const RotatorPoll& poll = c.polls[i];
+        MouseReading reading;
+        reading.leftDown = poll.left ? 1 : 0;
+        reading.rightDown = poll.right ? 1 : 0;
+        reading.cursorX = poll.x;
+        reading.cursorY = poll.y;
+        motion = kSentinel;
+        angles = kSentinel;
+        EXPECT_EQ(r.Advance(reading, &motion, &angles), poll.result) << "poll " << i;
+    }
+    EXPECT_FLOAT_EQ(r.angleX, c.angleX);
+    EXPECT_FLOAT_EQ(r.angleY, c.angleY);
+    EXPECT_FLOAT_EQ(r.angleZ, c.angleZ);
+    EXPECT_EQ(r.dragging, c.dragging);
+    EXPECT_EQ(r.lastX, c.lastX);
+    EXPECT_EQ(r.lastY, c.lastY);
+    ExpectRecord(motion, c.motion, "motion");
+    ExpectRecord(angles, c.angles, "angles");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MouseRotatorAdvance, testing::ValuesIn(RotatorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MouseRotatorAdvanceRecords, NullRecordsAreSkipped) {
+    MouseRotator r;
+    r.width = kWide;
+    r.height = kHigh;
+    r.pixelsPerDegreeX = 2.0f;
+    r.pixelsPerDegreeY = 1.0f;
+    MouseReading reading;
+    reading.leftDown = 1;
+    reading.cursorX = 10;
+    reading.cursorY = 10;
+    EXPECT_EQ(r.Advance(reading, nullptr, nullptr), 0);
+    reading.cursorX = 20;
+    EXPECT_EQ(r.Advance(reading, nullptr, nullptr), 1);
+    EXPECT_FLOAT_EQ(r.angleY, 5.0f);
+}
+
+TEST(MouseRotatorAdvanceRecords, PressedBitsAreNotRead) {
+    // Only the held state counts: a press seen since the last query does not start a drag.
+    MouseRotator r;
+    r.width = kWide;
+    r.height = kHigh;
+    MouseReading reading;
+    reading.leftPressed = 1;
+    reading.rightPressed = 1;
+    reading.cursorX = 10;
+    reading.cursorY = 10;
+    Point4 motion, angles;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);
+    EXPECT_EQ(r.dragging, 0);
+}
+
+}  // namespace
