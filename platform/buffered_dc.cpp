@@ -1,0 +1,65 @@
+#include "platform/buffered_dc.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/pixel.h"
+
+namespace {
+
+// right - left without overflow, as a width for a bitmap or a block copy.
+int Span(int from, int to) {
+    return ClampToInt(std::int64_t(to) - from);
+}
+
+}  // namespace
+
+BufferedDC::BufferedDC(DrawingContext* target_, const Rect* area)
+    : target(target_), offscreen(target_->printing ? FALSE : TRUE) {
+    if (area != nullptr) {
+        rect = *area;
+    } else {
+        target->GetClipBox(&rect);
+    }
+
+    if (offscreen) {
+        CreateCompatibleDC(target);
+
+        Point corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+        target->LPtoDP(corners, 2);
+        // A mapping with a flipped axis turns the rectangle over in device units; order the
+        // corners so the bitmap has a positive size and its pixel (0, 0) is the device corner.
+        if (corners[0].x > corners[1].x) std::swap(corners[0].x, corners[1].x);
+        if (corners[0].y > corners[1].y) std::swap(corners[0].y, corners[1].y);
+
+        bitmap.CreateCompatibleBitmap(target, Span(corners[0].x, corners[1].x),
+                                      Span(corners[0].y, corners[1].y));
+        oldBitmap = SelectObject(&bitmap);
+
+        SetMapMode(target->GetMapMode());
+        SetWindowExt(target->GetWindowExt());
+        SetViewportExt(target->GetViewportExt());
+
+        target->DPtoLP(corners, 2);
+        rect = Rect{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        SetWindowOrg(rect.left, rect.top);
+    } else {
+        printing = target->printing;
+        outputHandle = target->outputHandle;
+        attributeHandle = target->attributeHandle;
+    }
+
+    FillSolidRect(rect, target->GetBkColor());
+}
+
+BufferedDC::~BufferedDC() {
+    if (offscreen) {
+        target->BitBlt(rect.left, rect.top, Span(rect.left, rect.right),
+                       Span(rect.top, rect.bottom), this, rect.left, rect.top, SRCCOPY);
+        SelectObject(oldBitmap);
+    } else {
+        // The handles are the target's: the base destructor must not delete them.
+        outputHandle = nullptr;
+        attributeHandle = nullptr;
+    }
+}
