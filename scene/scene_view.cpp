@@ -94,20 +94,9 @@ void SceneView::SetRotation(float angleX, float angleY, float angleZ, int reset)
     mouse.angleZ = angleZ;
 }
 
-Point4 SceneView::Project(Point4 p) {
-    if (combinedDirty == 1) {
-        combined.SetProduct(projection, modelView);
-        combinedDirty = 0;
-    }
-    const float* m = combined.m;
-    const double x = p.x, y = p.y, z = p.z;
-    const float clipX = float(m[0] * x + m[1] * y + m[2] * z + m[3]);
-    const float clipY = float(m[4] * x + m[5] * y + m[6] * z + m[7]);
-    const float clipZ = float(m[8] * x + m[9] * y + m[10] * z + m[11]);
-    const float clipW = float(m[12] * x + m[13] * y + m[14] * z + m[15]);
-    const float windowX = float((clipX * kHalf / clipW + kHalf) * viewport.width);
-    const float windowY = float((clipY * kHalf / clipW + kHalf) * viewport.height);
-    return Point4(windowX, windowY, clipZ, clipW);
+void SceneView::FormCombined() {
+    combined.SetProduct(projection, modelView);
+    combinedDirty = 0;
 }
 
 void SceneView::SetViewport(int x, int y, int width, int height) {

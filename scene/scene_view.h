@@ -5,6 +5,7 @@
 #include "scene/matrix4.h"
 #include "scene/mouse_rotator.h"
 #include "scene/point4.h"
+#include "scene/project_point.h"
 
 class DrawingContext;
 
@@ -76,9 +77,18 @@ class SceneView {
     void DrawBoundingBox(DrawingContext* dc, int showAxes, int showCoordinates);
 
   private:
+    // Forms combined from projection and modelView and marks it current.
+    void FormCombined();
     // Appends a translation (x, y, z) to m: only column 3 changes.
     static void ApplyTranslation(Matrix4& m, float x, float y, float z);
 };
+
+inline Point4 SceneView::Project(Point4 p) {
+    if (combinedDirty == 1) {
+        FormCombined();
+    }
+    return ProjectPoint(combined, viewport.width, viewport.height, p);
+}
 
 // Distance at which the extent from b to a fills a field of view of fov degrees.
 double FitDistance(double fov, double a, double b);
