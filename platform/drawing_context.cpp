@@ -60,6 +60,7 @@ HDC DrawingContext::Detach() {
 }
 
 BOOL DrawingContext::CreateCompatibleDC(DrawingContext* target) {
+    if (outputHandle != nullptr) return FALSE;
     return Attach(::CreateCompatibleDC(target != nullptr ? target->outputHandle : nullptr));
 }
 

@@ -34,7 +34,9 @@ struct TextRenderer::Impl {
         const FontSpec& spec = GetDefaultFont();
         font = QFont(QString::fromStdString(spec.family));
         font.setPixelSize(spec.pixelSize);
-        font.setStyleHint(QFont::SansSerif);
+        // Glyph pixels are exactly the text colour, as the classic non-smoothed text was; it
+        // also keeps frames comparable pixel for pixel.
+        font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
         metrics.emplace(font);
         fontGeneration = DefaultFontGeneration();
         fontReady = true;

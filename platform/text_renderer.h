@@ -4,6 +4,7 @@
 // memory without copying. Needs a QGuiApplication; without one nothing is drawn. One renderer
 // serves the whole program (the drawing layer runs on the user-interface thread only) and keeps
 // the font, its metrics and the image wrapper between calls, so a frame's few texts are cheap.
+// Glyphs are drawn without smoothing: every glyph pixel is the text colour.
 
 #include "platform/device.h"
 #include "platform/pixel_buffer.h"
