@@ -7,7 +7,7 @@ AboutDialog::AboutDialog() : Dialog(IDD_ABOUTBOX) {}
 AboutDialog::~AboutDialog() = default;
 
 const MessageMap* AboutDialog::GetMessageMap() const {
-    static const MessageMap map{Dialog::GetMessageMap(), {}};
+    static const MessageMap map{Dialog::GetThisMessageMap(), {}};
     return &map;
 }
 

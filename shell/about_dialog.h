@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data_exchange.h"
 #include "platform/dialog.h"
 
 // The about box: template 100, nothing of its own.

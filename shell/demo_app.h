@@ -3,10 +3,21 @@
 // The application object: one static instance per program runs the program's main dialog.
 
 #include "platform/application.h"
+#include "platform/message_map.h"
+#include "shell/shell_ids.h"
 
 template <class DemoDialog>
 class DemoApp : public Application {
 public:
+    // The Help command goes to the platform's help handler.
+    const MessageMap* GetMessageMap() const override {
+        static constexpr MessageMapEntry entries[] = {
+            OnCommandEntry<&Application::OnHelp>(0, ID_HELP, ID_HELP),
+        };
+        static const MessageMap map{Application::GetThisMessageMap(), entries};
+        return &map;
+    }
+
     // Runs the main dialog modally and returns FALSE, so the program ends when it closes.
     BOOL InitInstance() override {
         auto* dialog = new DemoDialog(nullptr);

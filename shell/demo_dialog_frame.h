@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "platform/data_exchange.h"
 #include "platform/dialog.h"
+#include "platform/icon.h"
 #include "platform/drawing_context.h"
 #include "platform/menu.h"
 #include "platform/message_map.h"
@@ -29,7 +31,7 @@ public:
             OnQueryDragIconEntry<&DemoDialogFrame::OnQueryDragIcon>(),
             OnTimerEntry<&DemoDialogFrame::OnTimer>(),
         };
-        static const MessageMap map{Dialog::GetMessageMap(), entries};
+        static const MessageMap map{Dialog::GetThisMessageMap(), entries};
         return &map;
     }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/drawing_context.h"
+#include "platform/recording_device.h"
 #include "scene/scene_view.h"
 
 namespace wavegrid {
@@ -110,6 +112,52 @@ TEST_F(Grid, ProjectionTruncatesTowardZero) {
     // (-1, -1) lands on the origin exactly under the identity view.
     EXPECT_EQ(At(0, 0).screenX, 0);
     EXPECT_EQ(At(0, 0).screenY, 0);
+}
+
+
+// The wireframe's exact move and line sequence, on a grid whose screen positions encode (i, j).
+TEST_F(Grid, WireframeDrawsEveryEdgeOnceInOrder) {
+    auto encode = [](int i, int j) { return Point{j, 100 + i}; };
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            vertices[i * columns + j].screenX = encode(i, j).x;
+            vertices[i * columns + j].screenY = encode(i, j).y;
+        }
+    RecordingDevice device(200, 200);
+    DrawingContext dc;
+    ASSERT_EQ(dc.Attach(CreateDeviceDC(&device)), TRUE);
+    DrawWireframe(dc, vertices, columns, rows);
+
+    struct Step {
+        RecordedKind kind;
+        Point to;
+    };
+    std::vector<Step> expected;
+    auto move = [&](int i, int j) { expected.push_back({RecordedKind::MoveTo, encode(i, j)}); };
+    auto line = [&](int i, int j) { expected.push_back({RecordedKind::LineTo, encode(i, j)}); };
+    for (int i = 0; i < rows - 1; ++i)
+        for (int j = 0; j < columns - 1; ++j) {
+            move(i, j);
+            line(i, j + 1);
+            move(i, j);
+            line(i + 1, j);
+        }
+    move(rows - 1, 0);
+    for (int j = 0; j < columns; ++j) line(rows - 1, j);
+    move(0, columns - 1);
+    for (int i = 0; i < rows; ++i) line(i, columns - 1);
+
+    EXPECT_EQ(device.Count(RecordedKind::MoveTo), 4804);
+    EXPECT_EQ(device.Count(RecordedKind::LineTo), 4902);
+    const auto& calls = device.Calls();
+    ASSERT_EQ(calls.size(), expected.size());
+    int zeroLength = 0;
+    for (std::size_t k = 0; k < calls.size(); ++k) {
+        ASSERT_EQ(calls[k].kind, expected[k].kind) << "call " << k;
+        ASSERT_EQ(calls[k].to, expected[k].to) << "call " << k;
+        if (calls[k].kind == RecordedKind::LineTo && calls[k].from == calls[k].to) ++zeroLength;
+    }
+    EXPECT_EQ(zeroLength, 2);
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/resources.h"
+
+namespace boxview {
+
+// Boxview's dialogs, strings, icon and version block.
+extern const ResourceSet kResources;
+
+}  // namespace boxview

@@ -1,0 +1,12 @@
+// The Wavegrid program: its resources and its one application object.
+
+#include "shell/demo_app.h"
+#include "wavegrid/demo_dialog.h"
+#include "wavegrid/wavegrid_resources.h"
+
+namespace {
+
+const ResourceRegistration resources(&wavegrid::kResources);
+DemoApp<wavegrid::DemoDialog> theApp;
+
+}  // namespace
