@@ -53,7 +53,7 @@ class MouseRotator {
     virtual ~MouseRotator();
 
     // Reads the cursor (client pixels of dc's window) and both buttons; 0 and nothing written
-    // when dc is null or draws into no window.
+    // when dc is null, draws into no window, or the cursor cannot be read.
     int ReadMouse(std::int32_t* leftDown, std::int32_t* leftPressed, std::int32_t* rightDown,
                   std::int32_t* rightPressed, std::int32_t* cursorX, std::int32_t* cursorY,
                   DrawingContext* dc);
