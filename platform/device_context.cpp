@@ -7,6 +7,7 @@
 
 #include "platform/gdi_objects.h"
 #include "platform/pixel.h"
+#include "platform/raster.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ DeviceContext::DeviceContext(Device* device, bool memory, Window* window)
         bitmap_ = Bitmap::Stock();
         raster_.SetBuffer(&bitmap_->Pixels());
     }
+    RefreshLinePaint();
     Link();
 }
 
@@ -126,6 +128,7 @@ void DeviceContext::DeselectEverywhere(GdiObject* object) {
         if (p->pen_ == object) {
             p->Release(object);
             p->pen_ = Pen::Stock();
+            p->RefreshLinePaint();
         }
         if (p->bitmap_ == object) {
             p->Release(object);
@@ -165,6 +168,7 @@ Pen* DeviceContext::SelectPen(Pen* pen) {
     if (!pen->IsStock()) ++pen->selections_;
     Release(old);
     pen_ = pen;
+    RefreshLinePaint();
     return old;
 }
 
@@ -181,25 +185,53 @@ Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
     return old;
 }
 
+// MoveTo and LineTo run some ten thousand times a frame, each reading the position the other
+// has just written; kept in one word, that read is forwarded from the write at once instead of
+// waiting for two half-word stores to land.
+namespace {
+std::uint64_t Pack(int x, int y) {
+    return std::uint64_t(std::uint32_t(x)) | (std::uint64_t(std::uint32_t(y)) << 32);
+}
+Point Unpack(std::uint64_t packed) {
+    return Point{int(std::int32_t(std::uint32_t(packed))),
+                 int(std::int32_t(std::uint32_t(packed >> 32)))};
+}
+}  // namespace
+
+Point DeviceContext::GetCurrentPosition() const {
+    return Unpack(position_);
+}
+
 Point DeviceContext::MoveTo(int x, int y) {
-    const Point old = position_;
-    position_ = Point{x, y};
+    const Point old = Unpack(position_);
+    position_ = Pack(x, y);
     // The dash pattern carries on from one LineTo to the next and starts afresh here.
     dashPhase_ = 0;
-    device_->MoveTo(ToDevice(position_));
+    // The raster has no use for the current position; only other devices hear of it.
+    if (device_ != &raster_) device_->MoveTo(ToDevice(Point{x, y}));
     return old;
 }
 
 BOOL DeviceContext::LineTo(int x, int y) {
-    const Point to{x, y};
+    Point from = Unpack(position_);
+    Point to{x, y};
+    position_ = Pack(x, y);
+    if (!identity_) {
+        from = ToDevice(from);
+        to = ToDevice(to);
+    }
+    if (device_ == &raster_) {
+        PixelBuffer* buffer = raster_.Buffer();
+        if (buffer != nullptr) DrawLine(*buffer, from, to, linePaint_, &dashPhase_);
+        return TRUE;
+    }
     LineStyle style;
     style.penStyle = pen_->Style();
     style.penWidth = pen_->Width();
     style.penColour = pen_->Colour();
     style.bkMode = bkMode_;
     style.bkColour = bkColour_;
-    device_->Line(ToDevice(position_), ToDevice(to), style, &dashPhase_);
-    position_ = to;
+    device_->Line(from, to, style, &dashPhase_);
     return TRUE;
 }
 
@@ -209,11 +241,20 @@ COLORREF DeviceContext::SetTextColor(COLORREF colour) {
 
 int DeviceContext::SetBkMode(int mode) {
     if (mode != OPAQUE && mode != TRANSPARENT) return 0;
-    return std::exchange(bkMode_, mode);
+    const int old = std::exchange(bkMode_, mode);
+    RefreshLinePaint();
+    return old;
 }
 
 COLORREF DeviceContext::SetBkColor(COLORREF colour) {
-    return std::exchange(bkColour_, colour);
+    const COLORREF old = std::exchange(bkColour_, colour);
+    RefreshLinePaint();
+    return old;
+}
+
+void DeviceContext::RefreshLinePaint() {
+    linePaint_ = LinePaint{pen_->Colour(), pen_->Width(), pen_->Style() == PS_DASH,
+                           bkMode_ == OPAQUE, bkColour_};
 }
 
 int DeviceContext::SetMapMode(int mode) {

@@ -10,6 +10,7 @@
 
 #include "platform/device.h"
 #include "platform/drawing_constants.h"
+#include "platform/raster.h"
 #include "platform/raster_device.h"
 #include "platform/win_types.h"
 
@@ -66,7 +67,7 @@ class DeviceContext {
     // Draws from the current position to (x, y), which becomes the current position.
     BOOL LineTo(int x, int y);
     // The current position in logical units.
-    Point GetCurrentPosition() const { return position_; }
+    Point GetCurrentPosition() const;
 
     // Text colour, background mode and background colour: setters return the old value.
     COLORREF SetTextColor(COLORREF colour);
@@ -117,6 +118,7 @@ class DeviceContext {
     void Unlink();
     void Release(GdiObject* object);
     void UpdateIdentity();
+    void RefreshLinePaint();
     void AdjustIsotropic();
     Rect ToDeviceRect(const Rect& logical) const;
 
@@ -128,8 +130,9 @@ class DeviceContext {
 
     Pen* pen_;
     Bitmap* bitmap_;
-    Point position_;
+    std::uint64_t position_ = 0;  // the current position, x in the low half
     int dashPhase_ = 0;
+    LinePaint linePaint_;  // pen and background as the raster wants them, kept up to date
     COLORREF textColour_ = RGB(0, 0, 0);
     int bkMode_ = OPAQUE;
     COLORREF bkColour_ = RGB(255, 255, 255);

@@ -130,19 +130,31 @@ i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint,
     const i64 minorLength = g.xMajor ? height : width;
 
     i64 lo = 0;
-    i64 hi = 0;
-    if (!g.MajorRange(majorLength, &lo, &hi)) return 0;
-
-    // The minor coordinate minor0 + minorSign * k must lie in [0, minorLength).
-    const i64 kMin = g.minorSign > 0 ? -g.minor0 : g.minor0 - (minorLength - 1);
-    const i64 kMax = g.minorSign > 0 ? minorLength - 1 - g.minor0 : g.minor0;
-    if (g.MinorAt(lo) < kMin) lo = g.FirstAtLeast(kMin, lo, hi);
-    if (lo > hi) return 0;
-    if (g.MinorAt(hi) > kMax) hi = g.FirstAtLeast(kMax + 1, lo, hi) - 1;
-    if (lo > hi) return 0;
+    i64 hi = g.Count() - 1;
+    i64 minorAtLo = 0;
+    i64 errorAtLo = i64(g.major);  // ErrorAt(0)
+    // A line's pixels lie between its endpoints, so a line that starts and ends inside the
+    // buffer needs no clipping, and none of the divisions clipping costs.
+    const i64 majorEnd = g.major0 + g.majorSign * g.Count();
+    const i64 minorEnd = g.minor0 + g.minorSign * i64(g.minor);
+    const bool inside = g.major0 >= 0 && g.major0 < majorLength && majorEnd >= 0 &&
+                        majorEnd < majorLength && g.minor0 >= 0 && g.minor0 < minorLength &&
+                        minorEnd >= 0 && minorEnd < minorLength;
+    if (!inside) {
+        if (!g.MajorRange(majorLength, &lo, &hi)) return 0;
+        // The minor coordinate minor0 + minorSign * k must lie in [0, minorLength).
+        const i64 kMin = g.minorSign > 0 ? -g.minor0 : g.minor0 - (minorLength - 1);
+        const i64 kMax = g.minorSign > 0 ? minorLength - 1 - g.minor0 : g.minor0;
+        if (g.MinorAt(lo) < kMin) lo = g.FirstAtLeast(kMin, lo, hi);
+        if (lo > hi) return 0;
+        if (g.MinorAt(hi) > kMax) hi = g.FirstAtLeast(kMax + 1, lo, hi) - 1;
+        if (lo > hi) return 0;
+        minorAtLo = g.MinorAt(lo);
+        errorAtLo = g.ErrorAt(lo);
+    }
 
     const i64 major = g.major0 + g.majorSign * lo;
-    const i64 minor = g.minor0 + g.minorSign * g.MinorAt(lo);
+    const i64 minor = g.minor0 + g.minorSign * minorAtLo;
     const i64 x = g.xMajor ? major : minor;
     const i64 y = g.xMajor ? minor : major;
     const i64 stride = buffer.Stride();
@@ -152,7 +164,7 @@ i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint,
     plan.count = hi - lo + 1;
     plan.majorStep = g.xMajor ? g.majorSign : g.majorSign * stride;
     plan.minorStep = g.xMajor ? g.minorSign * stride : g.minorSign;
-    plan.error = g.ErrorAt(lo);
+    plan.error = errorAtLo;
     plan.errorStep = i64(2 * g.minor);
     plan.errorLimit = i64(2 * g.major);
     plan.dashPosition = int((dashStart + lo % kDashPeriodPixels) % kDashPeriodPixels);
@@ -193,6 +205,49 @@ i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, const LinePain
     return stepped;
 }
 
+// The common case of a frame's short segments: both endpoints inside the buffer, so every pixel
+// is (the line's pixels lie between its endpoints) and the loop needs no clipping at all. It
+// steps the same error term as DrawThin from step 0, so the pixels are the same.
+template <bool kDashed>
+i64 DrawInside(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint, int dash) {
+    const i64 dx = i64(to.x) - from.x;
+    const i64 dy = i64(to.y) - from.y;
+    const i64 adx = dx < 0 ? -dx : dx;
+    const i64 ady = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t stride = buffer.Stride();
+    const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t stepY = dy < 0 ? -stride : stride;
+    const bool xMajor = adx >= ady;
+    const i64 major = xMajor ? adx : ady;
+    const i64 errorStep = 2 * (xMajor ? ady : adx);
+    const i64 errorLimit = 2 * major;
+    const std::ptrdiff_t majorStep = xMajor ? stepX : stepY;
+    const std::ptrdiff_t minorStep = xMajor ? stepY : stepX;
+    const std::uint32_t colour = PixelBuffer::ToStored(paint.colour);
+    const std::uint32_t gap = PixelBuffer::ToStored(paint.gapColour);
+    std::uint32_t* p = buffer.Data() + std::ptrdiff_t(from.y) * stride + from.x;
+    i64 error = major;
+    for (i64 n = 0; n < major; ++n) {
+        if constexpr (kDashed) {
+            if (dash < kDashOnPixels) {
+                *p = colour;
+            } else if (paint.fillGaps) {
+                *p = gap;
+            }
+            if (++dash == kDashPeriodPixels) dash = 0;
+        } else {
+            *p = colour;
+        }
+        error += errorStep;
+        if (error >= errorLimit) {
+            error -= errorLimit;
+            p += minorStep;
+        }
+        p += majorStep;
+    }
+    return major;
+}
+
 int NormalisedPhase(int phase) {
     const int p = phase % kDashPeriodPixels;
     return p < 0 ? p + kDashPeriodPixels : p;
@@ -215,6 +270,15 @@ std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LinePaint
     const bool wide = paint.width > 1;
     const bool dashed = paint.dashed && !wide;  // wide pens are solid, as the classic ones
     const int phase = dashPhase != nullptr ? NormalisedPhase(*dashPhase) : 0;
+    const unsigned width = unsigned(buffer.Width());
+    const unsigned height = unsigned(buffer.Height());
+    if (!wide && unsigned(from.x) < width && unsigned(to.x) < width && unsigned(from.y) < height &&
+        unsigned(to.y) < height) {
+        if (!dashed) return DrawInside<false>(buffer, from, to, paint, 0);
+        const i64 count = DrawInside<true>(buffer, from, to, paint, phase);
+        if (dashPhase != nullptr) *dashPhase = int((phase + count) % kDashPeriodPixels);
+        return count;
+    }
     i64 stepped = 0;
     if (wide) {
         stepped = DrawWide(buffer, from.x, from.y, to.x, to.y, paint);

@@ -315,6 +315,29 @@ TEST(ContextLineTest, TransparentModeLeavesGapsAndStockPenIsBlack) {
     EXPECT_EQ(canvas.At(3, 1), kCanvasPaper);
 }
 
+TEST(ContextLineTest, LinesFollowEveryChangeOfPenAndBackground) {
+    Canvas canvas(30, 4);
+    Pen dash(PS_DASH, 1, kRed);
+    canvas.dc.SelectObject(&dash);
+    canvas.dc.SetBkColor(kBlue);
+    canvas.dc.MoveTo(0, 0);
+    canvas.dc.LineTo(30, 0);
+    EXPECT_EQ(canvas.At(20, 0), kBlue);
+    canvas.dc.SetBkColor(kYellow);
+    canvas.dc.MoveTo(0, 1);
+    canvas.dc.LineTo(30, 1);
+    EXPECT_EQ(canvas.At(20, 1), kYellow);
+    canvas.dc.SetBkMode(TRANSPARENT);
+    canvas.dc.MoveTo(0, 2);
+    canvas.dc.LineTo(30, 2);
+    EXPECT_EQ(canvas.At(20, 2), kCanvasPaper);
+    dash.DeleteObject();  // the context falls back to the black stock pen
+    canvas.dc.MoveTo(0, 3);
+    canvas.dc.LineTo(30, 3);
+    EXPECT_EQ(canvas.At(0, 3), kBlack);
+    EXPECT_EQ(canvas.At(20, 3), kBlack);
+}
+
 // --- Mapping ---
 
 struct MappingCase {
