@@ -5,7 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "platform/drawing_context.h"
 #include "scene/angles.h"
+#include "scene/scene_view.h"
 #include "scene/tests/rotator_cases.h"
 
 namespace {
@@ -91,6 +93,39 @@ TEST(MouseRotatorAdvanceRecords, PressedBitsAreNotRead) {
     Point4 motion, angles;
     EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);
     EXPECT_EQ(r.dragging, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A memory context draws into no window: there is no client area to measure or to read the
+// cursor in, so nothing is read and nothing changes.
+TEST(WindowlessContext, AttachAndPollsRefuseIt) {
+    DrawingContext memory;
+    ASSERT_EQ(memory.CreateCompatibleDC(nullptr), TRUE);
+    SceneView view;
+    view.SetRotation(45.0f, 10.0f, 0.0f, 1);
+    const Matrix4 modelView = view.modelView;
+
+    EXPECT_EQ(view.AttachWindow(&memory, Point4(-1, -1, -1), Point4(1, 1, 1)), 0);
+    EXPECT_EQ(view.viewport.width, 640.0f);
+    EXPECT_EQ(view.mouse.width, 0);
+    EXPECT_EQ(view.boxMax.x, 0.0f);
+
+    std::int32_t out[6] = {-1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(view.mouse.ReadMouse(&out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &memory),
+              0);
+    for (std::int32_t o : out) {
+        EXPECT_EQ(o, -1);
+    }
+    Point4 motion = kSentinel;
+    EXPECT_EQ(view.mouse.Update(&memory, &motion, nullptr), 0);
+    EXPECT_EQ(motion.x, kSentinel.x);
+    view.TrackMouse(&memory);
+    for (int e = 0; e < Matrix4::kElements; ++e) {
+        EXPECT_EQ(view.modelView.m[e], modelView.m[e]);
+    }
 }
 
 }  // namespace
