@@ -159,13 +159,21 @@ TEST_P(AttachWindowSizes, FitsViewToClientArea) {
     EXPECT_EQ(view.mouse.lastY, 9);
     EXPECT_EQ(view.boxMin.w, 1.0f) << "the corners are taken whole, w included";
     EXPECT_EQ(view.boxMax.x, 1.0f);
-    ExpectRowsNear(view.projection,
-                   Rows{{{c.element00, 0, 0, 0},
-                         {0, 2.414213, 0, 0},
-                         {0, 0, -5.828427, -36.38477},
-                         {0, 0, -1, -3.414213}}},
-                   c.element00Tolerance * 10.0);
-    EXPECT_NEAR(view.projection.At(0, 0), c.element00, c.element00Tolerance);
+    const Matrix4& p = view.projection;
+    for (int i = 0; i < Matrix4::kOrder; ++i) {
+        for (int j = 0; j < Matrix4::kOrder; ++j) {
+            const bool set = (i == j && i < 3) || (j == 3 && i >= 2) || (i == 3 && j == 2);
+            if (!set) {
+                EXPECT_EQ(p.At(i, j), 0.0f) << "row " << i << ", column " << j;
+            }
+        }
+    }
+    EXPECT_NEAR(p.At(0, 0), c.element00, c.element00Tolerance);
+    EXPECT_NEAR(p.At(1, 1), 2.414213, kUnit6);
+    EXPECT_NEAR(p.At(2, 2), -5.828427, kUnit6);
+    EXPECT_NEAR(p.At(2, 3), -36.38477, kUnit5);
+    EXPECT_EQ(p.At(3, 2), -1.0f);
+    EXPECT_NEAR(p.At(3, 3), -3.414213, kUnit6);
     ExpectRowsNear(view.modelView, kIdentityRows, 0.0);
     EXPECT_EQ(view.combinedDirty, 1);
 }
