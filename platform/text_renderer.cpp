@@ -5,10 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/default_font.h"
 #include "platform/drawing_constants.h"
@@ -27,7 +32,19 @@ struct TextRenderer::Impl {
     int imageWidth = 0;
     int imageHeight = 0;
 
-    QString scratch;
+    // Laid-out texts with their cell widths. A frame draws the same dozen texts every time
+    // (the hint, axis labels, corner coordinates), so laying each out once saves the shaping,
+    // which costs more than the drawing.
+    struct LaidOut {
+        std::string key;
+        QStaticText text;
+        int width = 0;
+        unsigned lastUse = 0;
+        bool valid = false;
+    };
+    static constexpr std::size_t kLaidOutTexts = 32;
+    std::array<LaidOut, kLaidOutTexts> laidOut;
+    unsigned useClock = 0;
 
     void EnsureFont() {
         if (fontReady && fontGeneration == DefaultFontGeneration()) return;
@@ -38,6 +55,7 @@ struct TextRenderer::Impl {
         // also keeps frames comparable pixel for pixel.
         font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
         metrics.emplace(font);
+        for (LaidOut& entry : laidOut) entry.valid = false;
         fontGeneration = DefaultFontGeneration();
         fontReady = true;
     }
@@ -54,9 +72,30 @@ struct TextRenderer::Impl {
         return image;
     }
 
-    const QString& Text(const char* text, int length) {
-        scratch = QString::fromUtf8(text, length);
-        return scratch;
+    // The laid-out text, from the cache or made now in place of the least recently used one.
+    const LaidOut& Lookup(const char* text, int length) {
+        EnsureFont();
+        const std::string_view key(text, std::size_t(length));
+        ++useClock;
+        for (LaidOut& entry : laidOut) {
+            if (entry.valid && entry.key == key) {
+                entry.lastUse = useClock;
+                return entry;
+            }
+        }
+        LaidOut& entry = *std::min_element(
+            laidOut.begin(), laidOut.end(), [](const LaidOut& a, const LaidOut& b) {
+                return !a.valid || (b.valid && a.lastUse < b.lastUse);
+            });
+        const QString string = QString::fromUtf8(text, length);
+        entry.key.assign(key);
+        entry.text = QStaticText(string);
+        entry.text.setTextFormat(Qt::PlainText);
+        entry.text.prepare(QTransform(), font);
+        entry.width = metrics->horizontalAdvance(string);
+        entry.lastUse = useClock;
+        entry.valid = true;
+        return entry;
     }
 };
 
@@ -89,9 +128,8 @@ BOOL TextRenderer::Draw(PixelBuffer& buffer, Point topLeft, const char* text, in
     if (!Available() || length < 0 || (text == nullptr && length > 0)) return FALSE;
     if (length == 0 || buffer.Width() == 0 || buffer.Height() == 0) return TRUE;
     Impl& state = State();
-    state.EnsureFont();
-    const QString& string = state.Text(text, length);
-    const int cellWidth = state.metrics->horizontalAdvance(string);
+    const Impl::LaidOut& laidOut = state.Lookup(text, length);
+    const int cellWidth = laidOut.width;
     const int cellHeight = state.metrics->height();
 
     // A cell wholly outside the buffer is skipped, which also keeps far-away positions out of
@@ -110,14 +148,13 @@ BOOL TextRenderer::Draw(PixelBuffer& buffer, Point topLeft, const char* text, in
     painter.setFont(state.font);
     painter.setPen(QColor(GetRValue(style.textColour), GetGValue(style.textColour),
                           GetBValue(style.textColour)));
-    painter.drawText(QPoint(topLeft.x, topLeft.y + state.metrics->ascent()), string);
+    painter.drawStaticText(QPoint(topLeft.x, topLeft.y), laidOut.text);
     return TRUE;
 }
 
 Size TextRenderer::Measure(const char* text, int length) {
     if (!Available() || length <= 0 || text == nullptr) return Size{};
     Impl& state = State();
-    state.EnsureFont();
-    const QString& string = state.Text(text, length);
-    return Size{state.metrics->horizontalAdvance(string), state.metrics->height()};
+    const Impl::LaidOut& laidOut = state.Lookup(text, length);
+    return Size{laidOut.width, state.metrics->height()};
 }

@@ -2,15 +2,18 @@
 //  - our raster drawing one frame's 4902 wireframe segments, beside QPainter::drawLine of the
 //    same segments on a QImage of the same size;
 //  - one BufferedDC of the placeholder's size opened, filled and closed onto a bitmap, beside a
-//    plain memcpy of the same bytes.
+//    plain memcpy of the same bytes;
+//  - a frame's texts through TextOut, beside the same texts drawn with nothing cached.
 // After the run the ratios are printed as "ratio:" lines.
 
 #include <benchmark/benchmark.h>
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include "platform/bench/allocation_counter.h"
 #include "platform/bench/wireframe.h"
 #include "platform/buffered_dc.h"
+#include "platform/default_font.h"
 #include "platform/drawing_context.h"
 #include "platform/gdi_objects.h"
 #include "platform/pixel_buffer.h"
@@ -126,6 +130,79 @@ void FrameMemcpy(benchmark::State& state) {
 }
 BENCHMARK(FrameMemcpy);
 
+// A frame's texts: the hint, three axis labels and eight corner coordinates.
+const std::vector<std::string>& FrameTexts() {
+    static const std::vector<std::string> texts = {"Drag mouse to rotate...",
+                                                   "+X",
+                                                   "+Y",
+                                                   "+Z",
+                                                   "(-1.0, -1.0, -1.0)",
+                                                   "(1.0, -1.0, -1.0)",
+                                                   "(1.0, 1.0, -1.0)",
+                                                   "(-1.0, 1.0, -1.0)",
+                                                   "(-1.0, -1.0, 1.0)",
+                                                   "(1.0, -1.0, 1.0)",
+                                                   "(1.0, 1.0, 1.0)",
+                                                   "(-1.0, 1.0, 1.0)"};
+    return texts;
+}
+
+// Where the texts go: spread over the frame.
+Point TextPosition(std::size_t i) {
+    constexpr int kColumnStep = 90;
+    constexpr int kRowStep = 40;
+    constexpr int kColumns = 4;
+    return Point{1 + int(i % kColumns) * kColumnStep, 1 + int(i / kColumns) * kRowStep};
+}
+
+void FrameTextContext(benchmark::State& state) {
+    DrawingContext dc;
+    dc.CreateCompatibleDC(nullptr);
+    Bitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
+    Bitmap* oldBitmap = dc.SelectObject(&bitmap);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 25, 255));
+    const std::uint64_t allocationsBefore = HeapAllocations();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < FrameTexts().size(); ++i) {
+            const Point at = TextPosition(i);
+            dc.TextOut(at.x, at.y, FrameTexts()[i]);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["heap_allocs_per_text"] =
+        double(HeapAllocations() - allocationsBefore) /
+        double(std::max<benchmark::IterationCount>(state.iterations(), 1)) /
+        double(FrameTexts().size());
+    dc.SelectObject(oldBitmap);
+}
+BENCHMARK(FrameTextContext);
+
+// Reference: the same texts drawn with nothing kept between them, a wrapper image, a font and
+// a painter made for each text.
+void FrameTextUncached(benchmark::State& state) {
+    PixelBuffer buffer(kWidth, kHeight);
+    const FontSpec& spec = GetDefaultFont();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < FrameTexts().size(); ++i) {
+            QImage image(reinterpret_cast<uchar*>(buffer.Data()), kWidth, kHeight,
+                         kWidth * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
+            QFont font(QString::fromStdString(spec.family));
+            font.setPixelSize(spec.pixelSize);
+            font.setStyleStrategy(QFont::NoAntialias);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(QColor(255, 25, 255));
+            const Point at = TextPosition(i);
+            painter.drawText(QPoint(at.x, at.y + painter.fontMetrics().ascent()),
+                             QString::fromStdString(FrameTexts()[i]));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(FrameTextUncached);
+
 // Passes the runs to the console and keeps each benchmark's real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -164,6 +241,8 @@ int main(int argc, char** argv) {
                "WireframeQPainter", "WireframeContext", "goal: at least 20");
     PrintRatio(reporter, "BufferedDC frame / memcpy of the frame's bytes", "BufferedFrame/pooled",
                "FrameMemcpy", "goal: at most 3");
+    PrintRatio(reporter, "uncached QPainter text / our TextOut, a frame's 12 texts",
+               "FrameTextUncached", "FrameTextContext", "above 1: the caches pay");
     PrintRatio(reporter, "BufferedDC frame without the storage pool / with it",
                "BufferedFrame/unpooled", "BufferedFrame/pooled", "above 1: the pool pays");
     return 0;
