@@ -1,0 +1,133 @@
+// Renders a program's main dialog on Qt's offscreen platform after a number of frames and writes
+// the whole dialog as a PNG. It serves the README pictures, `make run` without a display, and
+// the tests.
+//
+//   snapshot boxview|wavegrid OUT.png [--frames N] [--bounding-box] [--axes] [--coordinates]
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "boxview/boxview_resources.h"
+#include "boxview/demo_dialog.h"
+#include "platform/native_window.h"
+#include "wavegrid/demo_dialog.h"
+#include "wavegrid/wavegrid_resources.h"
+
+namespace {
+
+constexpr int kDefaultFrames = 3;
+constexpr int kCaptureFailed = 3;
+
+struct Options {
+    std::string program;
+    std::string out;
+    int frames = kDefaultFrames;
+    bool boundingBox = false;
+    bool axes = false;
+    bool coordinates = false;
+};
+
+// Counts the frame ticks and, after the last one wanted, writes the dialog and ends it.
+template <class ProgramDialog>
+class SnapshotDialog : public ProgramDialog {
+public:
+    explicit SnapshotDialog(const Options& options) : options(options) {}
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        const LRESULT result = ProgramDialog::WindowProc(message, wParam, lParam);
+        if (message == WM_TIMER && wParam == FRAME_TIMER && ++frames >= options.frames) {
+            saved = Save();
+            this->EndDialog(saved ? IDOK : kCaptureFailed);
+        }
+        return result;
+    }
+
+    bool saved = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        const BOOL result = ProgramDialog::OnInitDialog();
+        if constexpr (requires(ProgramDialog& d) { d.OnBoundingBoxClicked(); }) {
+            this->boundingBoxCheck.SetCheck(options.boundingBox ? BST_CHECKED : BST_UNCHECKED);
+            this->axesCheck.SetCheck(options.axes ? BST_CHECKED : BST_UNCHECKED);
+            this->coordinatesCheck.SetCheck(options.coordinates ? BST_CHECKED : BST_UNCHECKED);
+            this->OnBoundingBoxClicked();
+        }
+        return result;
+    }
+
+private:
+    bool Save() {
+        NativeWindow* native = NativeWindow::Of(this);
+        if (native == nullptr || native->Widget() == nullptr) return false;
+        const QImage image = native->Widget()->grab().toImage();
+        return image.save(QString::fromStdString(options.out), "PNG");
+    }
+
+    Options options;
+    int frames = 0;
+};
+
+template <class ProgramDialog>
+int Render(const Options& options) {
+    SnapshotDialog<ProgramDialog> dialog(options);
+    dialog.DoModal();
+    return dialog.saved ? EXIT_SUCCESS : kCaptureFailed;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: snapshot boxview|wavegrid OUT.png [--frames N] [--bounding-box] [--axes] "
+                 "[--coordinates]\n");
+    return EXIT_FAILURE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || n < 1 || n > 100000) return Usage();
+            options.frames = int(n);
+        } else if (arg == "--bounding-box") {
+            options.boundingBox = true;
+        } else if (arg == "--axes") {
+            options.axes = true;
+        } else if (arg == "--coordinates") {
+            options.coordinates = true;
+        } else if (!arg.empty() && arg[0] != '-' && positional == 0) {
+            options.program = arg;
+            ++positional;
+        } else if (!arg.empty() && arg[0] != '-' && positional == 1) {
+            options.out = arg;
+            ++positional;
+        } else {
+            return Usage();
+        }
+    }
+    if (positional != 2) return Usage();
+
+    // The picture is made off screen whatever display there is.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    if (options.program == "boxview") {
+        SetResources(&boxview::kResources);
+        return Render<boxview::DemoDialog>(options);
+    }
+    if (options.program == "wavegrid") {
+        SetResources(&wavegrid::kResources);
+        return Render<wavegrid::DemoDialog>(options);
+    }
+    return Usage();
+}
