@@ -14,8 +14,11 @@ int Span(int from, int to) {
 
 }  // namespace
 
-BufferedDC::BufferedDC(DrawingContext* target_, const Rect* area)
-    : target(target_), offscreen(target_->printing ? FALSE : TRUE) {
+BufferedDC::BufferedDC(DrawingContext* targetContext, const Rect* area)
+    : target(targetContext),
+      offscreen(targetContext != nullptr && !targetContext->printing ? TRUE : FALSE) {
+    // Callers check the target; should one not, the surface draws nowhere instead of crashing.
+    if (target == nullptr) return;
     if (area != nullptr) {
         rect = *area;
     } else {
@@ -53,6 +56,7 @@ BufferedDC::BufferedDC(DrawingContext* target_, const Rect* area)
 }
 
 BufferedDC::~BufferedDC() {
+    if (target == nullptr) return;
     if (offscreen) {
         target->BitBlt(rect.left, rect.top, Span(rect.left, rect.right),
                        Span(rect.top, rect.bottom), this, rect.left, rect.top, SRCCOPY);

@@ -12,7 +12,8 @@
 class BufferedDC : public DrawingContext {
   public:
     // Buffers `area` of `target` (its logical coordinates), or the target's clip box when `area`
-    // is null. `target` must not be null and must outlive the surface.
+    // is null. `target` must outlive the surface; a null target gives a surface that draws
+    // nowhere.
     explicit BufferedDC(DrawingContext* target, const Rect* area = nullptr);
     // Copies the frame onto the target (off-screen case) and releases what the surface made.
     ~BufferedDC() override;

@@ -226,6 +226,23 @@ TEST(BufferedDCTest, PrintingTargetIsDrawnStraightAndSurvives) {
     EXPECT_EQ(printer.Count(RecordedKind::LineTo), 2);
 }
 
+TEST(BufferedDCTest, TargetsWithoutAContextAreSafe) {
+    const GdiCounts before = GdiLiveCounts();
+    {
+        BufferedDC nowhere(nullptr);
+        EXPECT_EQ(nowhere.LineTo(10, 10), FALSE);
+        EXPECT_EQ(nowhere.TextOut(0, 0, "x"), FALSE);
+    }
+    DrawingContext detached;
+    {
+        const Rect area{0, 0, 8, 8};
+        BufferedDC surface(&detached, &area);
+        surface.FillSolidRect(area, kRed);
+        EXPECT_EQ(surface.LineTo(3, 3), TRUE) << "drawing still has a bitmap to go to";
+    }
+    EXPECT_EQ(GdiLiveCounts(), before);
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
