@@ -23,6 +23,7 @@ class PdfDevice : public Device {
     // Finishes the page and writes the file; later drawing is ignored. FALSE when not open.
     BOOL EndDocument();
 
+    // Device operations, drawn onto the page.
     Size Extent() const override;
     BOOL IsPrinting() const override { return TRUE; }
     void Line(Point from, Point to, const LineStyle& style, int* dashPhase) override;

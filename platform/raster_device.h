@@ -16,6 +16,7 @@ class RasterDevice : public Device {
     // The buffer drawn into.
     PixelBuffer* Buffer() const { return buffer_; }
 
+    // Device operations, drawn into the buffer.
     Size Extent() const override;
     void Line(Point from, Point to, const LineStyle& style, int* dashPhase) override;
     void FillRect(const Rect& rect, COLORREF colour) override;

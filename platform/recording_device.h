@@ -38,6 +38,7 @@ class RecordingDevice : public Device {
     // Forgets the calls received so far.
     void Clear() { calls_.clear(); }
 
+    // Device operations: each appends one RecordedCall.
     Size Extent() const override { return extent_; }
     BOOL IsPrinting() const override { return printing_; }
     void MoveTo(Point to) override;

@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
 class Lcg {
   public:
     int Next(int lo, int hi) {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;  // Knuth's MMIX constants
+        constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
+        state_ = state_ * kMultiplier + kIncrement;
         return lo + int((state_ >> 33) % std::uint64_t(hi - lo + 1));
     }
 
