@@ -1,0 +1,201 @@
+// The real Wavegrid dialog on the offscreen platform: its start, its check boxes, its ending.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+#include "platform/native_window.h"
+#include "shell/tests/dialog_harness.h"
+#include "wavegrid/demo_dialog.h"
+#include "wavegrid/wavegrid_ids.h"
+#include "wavegrid/wavegrid_resources.h"
+
+namespace wavegrid {
+namespace {
+
+using harness::CountColour;
+using harness::Grab;
+using harness::Pump;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kRed = RGB(255, 64, 64);
+constexpr COLORREF kGreen = RGB(64, 255, 64);
+constexpr COLORREF kBlue = RGB(64, 64, 255);
+constexpr COLORREF kMagenta = RGB(255, 25, 255);
+constexpr int kFewFrames = 120;  // ms: several ticks of 25 ms
+
+QWidget* WidgetOf(Window* window) { return NativeWindow::Of(window)->Widget(); }
+
+// What the overlay shows in a frame.
+struct Overlay {
+    bool box;
+    bool axes;
+    int magenta;
+};
+
+Overlay Look(const QImage& frame) {
+    return {CountColour(frame, kWhite) > 0,
+            CountColour(frame, kRed) > 0 && CountColour(frame, kGreen) > 0 && CountColour(frame, kBlue) > 0,
+            CountColour(frame, kMagenta)};
+}
+
+class WavegridDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dialog.Create(), TRUE);
+        placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);
+        ASSERT_NE(placeholder, nullptr);
+    }
+    void TearDown() override { dialog.DestroyWindow(); }
+
+    QImage Frame() {
+        Pump(kFewFrames);
+        return Grab(placeholder);
+    }
+    void Click(int id) {
+        QTest::mouseClick(WidgetOf(dialog.GetDlgItem(id)), Qt::LeftButton, {}, QPoint(5, 5));
+    }
+
+    DemoDialog dialog;
+    Window* placeholder = nullptr;
+};
+
+TEST_F(WavegridDialog, StartsWithTheBoxOffAndTheSceneTurned) {
+    EXPECT_EQ(dialog.boundingBoxCheck.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(dialog.axesCheck.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(dialog.coordinatesCheck.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(dialog.boundingBoxCheck.IsWindowEnabled(), TRUE);
+    EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), FALSE);
+    EXPECT_EQ(dialog.coordinatesCheck.IsWindowEnabled(), FALSE);
+
+    // The starting turn: 45 degrees about X and 10 about Y.
+    EXPECT_EQ(dialog.view.mouse.angleX, 45.0f);
+    EXPECT_EQ(dialog.view.mouse.angleY, 10.0f);
+    EXPECT_EQ(dialog.view.mouse.angleZ, 0.0f);
+    SceneView expected;
+    expected.SetRotation(45, 10, 0, 1);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(dialog.view.modelView.m[k], expected.modelView.m[k]) << k;
+
+    // The first frames: the hint and the grey wireframe, no overlay.
+    const QImage frame = Frame();
+    EXPECT_TRUE(harness::TextAt(frame, {1, 1}, harness::RenderText("Drag mouse to rotate...", kYellow), kYellow));
+    EXPECT_GT(CountColour(frame, kGrey), 2000);
+    const Overlay overlay = Look(frame);
+    EXPECT_FALSE(overlay.box);
+    EXPECT_FALSE(overlay.axes);
+    EXPECT_EQ(overlay.magenta, 0);
+    ASSERT_NE(dialog.vertices, nullptr);
+    EXPECT_EQ(dialog.columns, 50);
+    EXPECT_EQ(dialog.rows, 50);
+}
+
+TEST_F(WavegridDialog, AnimatesOneFrameAtATime) {
+    const int phase = dialog.phase;
+    const QImage before = Grab(placeholder);
+    dialog.SendMessage(WM_TIMER, FRAME_TIMER);
+    EXPECT_EQ(dialog.phase, (phase + 1) % 360);
+    EXPECT_NE(Grab(placeholder), before);
+}
+
+// The check boxes as a state machine: clicks from the start, and what follows.
+struct ClickCase {
+    const char* name;
+    std::vector<int> clicks;
+    bool boxChecked, axesChecked, coordinatesChecked;
+    bool othersEnabled;
+    bool box, axes, coordinates;  // what the overlay shows
+};
+
+class WavegridCheckBoxes : public WavegridDialog, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(WavegridCheckBoxes, OverlayFollowsTheBoundingBoxAlone) {
+    const ClickCase& c = GetParam();
+    for (int id : c.clicks) Click(id);
+    EXPECT_EQ(dialog.boundingBoxCheck.GetCheck(), c.boxChecked ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(dialog.axesCheck.GetCheck(), c.axesChecked ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(dialog.coordinatesCheck.GetCheck(), c.coordinatesChecked ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), c.othersEnabled ? TRUE : FALSE);
+    EXPECT_EQ(dialog.coordinatesCheck.IsWindowEnabled(), c.othersEnabled ? TRUE : FALSE);
+
+    const Overlay overlay = Look(Frame());
+    EXPECT_EQ(overlay.box, c.box);
+    EXPECT_EQ(overlay.axes, c.axes);
+    // The axis labels are magenta too; the eight corner texts are many more such pixels.
+    constexpr int kLabelsAtMost = 150;
+    if (c.coordinates) {
+        EXPECT_GT(overlay.magenta, kLabelsAtMost);
+    } else if (c.axes) {
+        EXPECT_GT(overlay.magenta, 0);
+        EXPECT_LE(overlay.magenta, kLabelsAtMost);
+    } else {
+        EXPECT_EQ(overlay.magenta, 0);
+    }
+}
+
+constexpr int kBox = IDC_BOUNDING_BOX, kAxes = IDC_AXES, kCoordinates = IDC_COORDINATES;
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, WavegridCheckBoxes,
+    ::testing::Values(
+        ClickCase{"DisabledBoxesIgnoreClicks", {kAxes, kCoordinates}, false, false, false, false, false, false, false},
+        ClickCase{"BoxOnly", {kBox}, true, false, false, true, true, false, false},
+        ClickCase{"BoxAndAxes", {kBox, kAxes}, true, true, false, true, true, true, false},
+        ClickCase{"BoxAndCoordinates", {kBox, kCoordinates}, true, false, true, true, true, false, true},
+        ClickCase{"Everything", {kBox, kAxes, kCoordinates}, true, true, true, true, true, true, true},
+        ClickCase{"BoxOffHidesAll", {kBox, kAxes, kCoordinates, kBox}, false, true, true, false, false, false, false},
+        ClickCase{"KeptWhileDisabled", {kBox, kAxes, kCoordinates, kBox, kAxes}, false, true, true, false, false,
+                  false, false},
+        ClickCase{"ComeBackWithTheBox", {kBox, kAxes, kCoordinates, kBox, kBox}, true, true, true, true, true, true,
+                  true},
+        ClickCase{"AxesOffAgain", {kBox, kAxes, kAxes}, true, false, false, true, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {
+    const QImage before = Frame();
+    dialog.ReleaseVertices();
+    ASSERT_EQ(dialog.vertices, nullptr);
+    const int phase = dialog.phase;
+    dialog.SendMessage(WM_TIMER, FRAME_TIMER);
+    Pump(60);
+    EXPECT_EQ(dialog.phase, phase);
+    EXPECT_EQ(Grab(placeholder), before);
+}
+
+TEST(WavegridModal, CloseAndCancelReleaseTheBufferAndEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(DemoDialog&)> act;
+        int result;
+    };
+    const Case cases[] = {
+        {"Close button", [](DemoDialog& d) { QTest::mouseClick(WidgetOf(d.GetDlgItem(IDOK)), Qt::LeftButton); },
+         IDOK},
+        {"Cancel command", [](DemoDialog& d) { d.SendMessage(WM_COMMAND, IDCANCEL); }, IDCANCEL},
+        {"window menu Close", [](DemoDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        DemoDialog dialog;
+        bool hadBuffer = false;
+        harness::After(150, [&] {
+            hadBuffer = dialog.vertices != nullptr;
+            c.act(dialog);
+        });
+        QTimer guard;  // ends a dialog that failed to close, so the test cannot hang
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { dialog.EndDialog(-100); });
+        guard.start(3000);
+        EXPECT_EQ(dialog.DoModal(), c.result) << c.what;
+        EXPECT_TRUE(hadBuffer) << c.what;
+        EXPECT_EQ(dialog.vertices, nullptr) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace wavegrid
+
+int main(int argc, char** argv) { return harness::RunTests(argc, argv, &wavegrid::kResources); }
