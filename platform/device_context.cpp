@@ -185,41 +185,14 @@ Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
     return old;
 }
 
-// MoveTo and LineTo run some ten thousand times a frame, each reading the position the other
-// has just written; kept in one word, that read is forwarded from the write at once instead of
-// waiting for two half-word stores to land.
-namespace {
-std::uint64_t Pack(int x, int y) {
-    return std::uint64_t(std::uint32_t(x)) | (std::uint64_t(std::uint32_t(y)) << 32);
-}
-Point Unpack(std::uint64_t packed) {
-    return Point{int(std::int32_t(std::uint32_t(packed))),
-                 int(std::int32_t(std::uint32_t(packed >> 32)))};
-}
-}  // namespace
-
-Point DeviceContext::GetCurrentPosition() const {
-    return Unpack(position_);
+void DeviceContext::NotifyMove(int x, int y) {
+    device_->MoveTo(ToDevice(Point{x, y}));
 }
 
-Point DeviceContext::MoveTo(int x, int y) {
-    const Point old = Unpack(position_);
+BOOL DeviceContext::LineToSlow(int x, int y) {
+    const Point from = ToDevice(Unpack(position_));
+    const Point to = ToDevice(Point{x, y});
     position_ = Pack(x, y);
-    // The dash pattern carries on from one LineTo to the next and starts afresh here.
-    dashPhase_ = 0;
-    // The raster has no use for the current position; only other devices hear of it.
-    if (device_ != &raster_) device_->MoveTo(ToDevice(Point{x, y}));
-    return old;
-}
-
-BOOL DeviceContext::LineTo(int x, int y) {
-    Point from = Unpack(position_);
-    Point to{x, y};
-    position_ = Pack(x, y);
-    if (!identity_) {
-        from = ToDevice(from);
-        to = ToDevice(to);
-    }
     if (device_ == &raster_) {
         PixelBuffer* buffer = raster_.Buffer();
         if (buffer != nullptr) DrawLine(*buffer, from, to, linePaint_, &dashPhase_);

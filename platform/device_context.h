@@ -6,6 +6,7 @@
 // wrapper and the free functions in drawing_context.h.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/device.h"
@@ -63,11 +64,28 @@ class DeviceContext {
     Bitmap* SelectedBitmap() const { return bitmap_; }
 
     // Moves the current position and restarts the dash pattern; returns the old position.
-    Point MoveTo(int x, int y);
+    Point MoveTo(int x, int y) {
+        const Point old = Unpack(position_);
+        position_ = Pack(x, y);
+        // The dash pattern carries on from one LineTo to the next and starts afresh here.
+        dashPhase_ = 0;
+        // The raster has no use for the current position; only other devices hear of it.
+        if (device_ != &raster_) NotifyMove(x, y);
+        return old;
+    }
     // Draws from the current position to (x, y), which becomes the current position.
-    BOOL LineTo(int x, int y);
+    BOOL LineTo(int x, int y) {
+        // The frame's common case, inline: our raster, one unit per pixel.
+        if (device_ != &raster_ || !identity_) return LineToSlow(x, y);
+        const Point from = Unpack(position_);
+        position_ = Pack(x, y);
+        if (PixelBuffer* buffer = raster_.Buffer()) {
+            DrawLine(*buffer, from, Point{x, y}, linePaint_, &dashPhase_);
+        }
+        return TRUE;
+    }
     // The current position in logical units.
-    Point GetCurrentPosition() const;
+    Point GetCurrentPosition() const { return Unpack(position_); }
 
     // Text colour, background mode and background colour: setters return the old value.
     COLORREF SetTextColor(COLORREF colour);
@@ -112,6 +130,19 @@ class DeviceContext {
     BOOL DrawImage(int x, int y, const PixelBuffer& image, const std::uint8_t* opaque);
 
   private:
+    // MoveTo and LineTo run some ten thousand times a frame, each reading the position the
+    // other has just written; kept in one word, that read is forwarded from the write at once
+    // instead of waiting for two half-word stores to land.
+    static std::uint64_t Pack(int x, int y) {
+        return std::uint64_t(std::uint32_t(x)) | (std::uint64_t(std::uint32_t(y)) << 32);
+    }
+    static Point Unpack(std::uint64_t packed) {
+        return Point{int(std::int32_t(std::uint32_t(packed))),
+                     int(std::int32_t(std::uint32_t(packed >> 32)))};
+    }
+    void NotifyMove(int x, int y);
+    BOOL LineToSlow(int x, int y);
+
     DeviceContext(Device* device, bool memory, Window* window);
     ~DeviceContext();
     void Link();

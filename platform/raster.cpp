@@ -269,12 +269,13 @@ std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LinePaint
                       int* dashPhase) {
     const bool wide = paint.width > 1;
     const bool dashed = paint.dashed && !wide;  // wide pens are solid, as the classic ones
-    const int phase = dashPhase != nullptr ? NormalisedPhase(*dashPhase) : 0;
     const unsigned width = unsigned(buffer.Width());
     const unsigned height = unsigned(buffer.Height());
-    if (!wide && unsigned(from.x) < width && unsigned(to.x) < width && unsigned(from.y) < height &&
-        unsigned(to.y) < height) {
-        if (!dashed) return DrawInside<false>(buffer, from, to, paint, 0);
+    const bool inside = unsigned(from.x) < width && unsigned(to.x) < width &&
+                        unsigned(from.y) < height && unsigned(to.y) < height;
+    if (inside && !wide && !dashed) return DrawInside<false>(buffer, from, to, paint, 0);
+    const int phase = dashPhase != nullptr ? NormalisedPhase(*dashPhase) : 0;
+    if (inside && dashed) {
         const i64 count = DrawInside<true>(buffer, from, to, paint, phase);
         if (dashPhase != nullptr) *dashPhase = int((phase + count) % kDashPeriodPixels);
         return count;
