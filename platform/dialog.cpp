@@ -137,6 +137,7 @@ int Dialog::DoModal() {
         native->Widget()->show();
         native->Widget()->activateWindow();
         if (focusFirst != FALSE) FocusFirstTabStop(*native);
+        NativeWindow::RearmDispatchingTimers();
         QEventLoop loop;
         state->loop = &loop;
         if (!state->ended) loop.exec(QEventLoop::DialogExec);

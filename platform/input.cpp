@@ -21,8 +21,8 @@ constexpr std::array<Qt::MouseButton, kButtonCount> kQtButtons = {Qt::LeftButton
 constexpr std::array<std::uint16_t, kButtonCount> kXcbButtons = {
     XCB_BUTTON_MASK_1, XCB_BUTTON_MASK_3, XCB_BUTTON_MASK_2};
 
-// What Qt has told us about the pointer: the buttons and position of its latest mouse event and
-// the presses since each button's previous query. The presses also count on X11, where the
+// What Qt has told us about the pointer: the buttons of its latest mouse event and the presses
+// since each button's previous query. The presses also count on X11, where the
 // server is only asked for the state at the moment of the query.
 class PointerTracker : public QObject {
   public:
@@ -36,9 +36,6 @@ class PointerTracker : public QObject {
             case QEvent::MouseMove: {
                 const auto* mouse = static_cast<const QMouseEvent*>(event);
                 buttons = mouse->buttons();
-                lastPosition = mouse->globalPosition().toPoint();
-                cursorAtEvent = QCursor::pos();
-                seenEvent = true;
                 if (event->type() != QEvent::MouseButtonRelease &&
                     event->type() != QEvent::MouseMove) {
                     for (int b = 0; b < kButtonCount; ++b)
@@ -54,9 +51,6 @@ class PointerTracker : public QObject {
     }
 
     Qt::MouseButtons buttons;
-    QPoint lastPosition;
-    QPoint cursorAtEvent;
-    bool seenEvent = false;
     std::array<bool, kButtonCount> pressed{};
 };
 
@@ -143,10 +137,7 @@ BOOL GetCursorPos(Point* point) {
     if (QueryServer(&pointer)) {
         position = pointer.position;
     } else {
-        // A mouse event newer than the last cursor move tells where the pointer is.
         position = QCursor::pos();
-        if (tracker && tracker->seenEvent && tracker->cursorAtEvent == position)
-            position = tracker->lastPosition;
     }
     *point = Point{position.x(), position.y()};
     return TRUE;

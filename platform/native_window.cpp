@@ -36,6 +36,13 @@ constexpr UINT kLongestTimerMs = 0x7FFFFFFFu;
 constexpr int kStaticIconSize = 32;
 constexpr const char* kCloseItemText = "Close";
 
+// The ticks being handled, innermost last: the window and our timer identifier.
+struct DispatchingTimer {
+    QPointer<NativeWindow> window;
+    UINT timerId;
+};
+std::vector<DispatchingTimer> dispatchingTimers;
+
 std::uint32_t TickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
@@ -396,7 +403,7 @@ bool NativeWindow::StartTimer(UINT timerId, UINT elapseMs, TIMERPROC callback) {
     const UINT period = std::clamp(elapseMs, kShortestTimerMs, kLongestTimerMs);
     const int qtTimerId = startTimer(int(period), Qt::PreciseTimer);
     if (qtTimerId == 0) return false;
-    timers[timerId] = Timer{qtTimerId, callback};
+    timers[timerId] = Timer{qtTimerId, period, callback};
     timerIds[qtTimerId] = timerId;
     return true;
 }
@@ -427,12 +434,30 @@ void NativeWindow::timerEvent(QTimerEvent* event) {
     if (timersSuspended || target == nullptr) return;
     const UINT timerId = found->second;
     const TIMERPROC callback = timers[timerId].callback;
+    dispatchingTimers.push_back(DispatchingTimer{this, timerId});
     if (callback != nullptr) {
         EnterDispatch();
         callback(target, WM_TIMER, timerId, TickCount());
         LeaveDispatch();
     } else {
         Send(WM_TIMER, timerId, 0);
+    }
+    dispatchingTimers.pop_back();
+}
+
+void NativeWindow::RearmDispatchingTimers() {
+    for (const DispatchingTimer& ticking : dispatchingTimers) {
+        NativeWindow* window = ticking.window.data();
+        if (window == nullptr || window->timersSuspended) continue;
+        const auto found = window->timers.find(ticking.timerId);
+        if (found == window->timers.end()) continue;
+        Timer& timer = found->second;
+        const int fresh = window->startTimer(int(timer.periodMs), Qt::PreciseTimer);
+        if (fresh == 0) continue;
+        window->killTimer(timer.qtTimerId);
+        window->timerIds.erase(timer.qtTimerId);
+        timer.qtTimerId = fresh;
+        window->timerIds[fresh] = ticking.timerId;
     }
 }
 
@@ -462,6 +487,7 @@ void NativeWindow::ShowWindowMenu(QPoint screenPosition) {
     }
     QPointer<NativeWindow> self(this);
     EnterDispatch();
+    RearmDispatchingTimers();
     const QAction* chosen = menu->exec(screenPosition);
     const bool picked = chosen != nullptr;
     const UINT command = picked ? chosen->data().toUInt() : 0;

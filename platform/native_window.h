@@ -98,6 +98,10 @@ class NativeWindow : public QObject {
     bool StopTimer(UINT timerId);
     // Stops every timer of this window and its children and lets no further tick through.
     void SuspendTimers();
+    // Called before a nested modal loop starts: Qt does not fire a timer again while its own
+    // tick is being handled, so the timers whose ticks are being handled are started afresh and
+    // keep ticking inside the nested loop, as every window's timers must.
+    static void RearmDispatchingTimers();
 
     // The window menu of a dialog with WS_SYSMENU (made with its "Close" item), or null.
     Menu* SystemMenu(bool revert);
@@ -150,6 +154,7 @@ class NativeWindow : public QObject {
 
     struct Timer {
         int qtTimerId = 0;
+        UINT periodMs = 0;
         TIMERPROC callback = nullptr;
     };
 
