@@ -1,5 +1,6 @@
 #include "wavegrid/wave_mesh.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -15,6 +16,7 @@ constexpr int kFullTurn = 360;
 constexpr double kTurnsAcrossGrid = 3.0;
 constexpr double kPercent = 100.0;
 constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr int kMaxTabulatedColumns = 256;
 
 std::size_t Index(int i, int j, int columns) { return std::size_t(i) * std::size_t(columns) + std::size_t(j); }
 
@@ -36,15 +38,27 @@ void ReleaseVertices(MeshVertex*& vertices) noexcept {
 void ComputeHeights(MeshVertex* vertices, int columns, int rows, int phase) {
     const float columnFactor = float((kTurnsAcrossGrid / columns) * kPercent);
     const float rowFactor = float((kTurnsAcrossGrid / rows) * kPercent);
+    // The sine depends on the column alone and the cosine on the row alone, so a frame needs one
+    // of each per column and per row; the values are the ones the per-vertex formula gives.
+    auto sine = [&](int j) {
+        const int b = (phase + j) % kFullTurn;
+        return float(std::sin(double(b) * columnFactor * kRadiansPerDegree));
+    };
+    std::array<float, kMaxTabulatedColumns> sines;
+    const bool tabulated = columns <= kMaxTabulatedColumns;
+    if (tabulated) {
+        for (int j = 0; j < columns; ++j) sines[std::size_t(j)] = sine(j);
+    }
     for (int i = 0; i < rows; ++i) {
+        const int a = (phase + i) % kFullTurn;
+        const double cosine = std::cos(double(a) * rowFactor * kRadiansPerDegree);
+        const float y = float(2.0 * (double(i) / rows) - 1.0);
         for (int j = 0; j < columns; ++j) {
             MeshVertex& v = vertices[Index(i, j, columns)];
             v.x = float(2.0 * (double(j) / columns) - 1.0);
-            v.y = float(2.0 * (double(i) / rows) - 1.0);
-            const int a = (phase + i) % kFullTurn;
-            const int b = (phase + j) % kFullTurn;
-            const float s = float(std::sin(double(b) * columnFactor * kRadiansPerDegree));
-            v.z = float((std::cos(double(a) * rowFactor * kRadiansPerDegree) + s) * 0.5);
+            v.y = y;
+            const float s = tabulated ? sines[std::size_t(j)] : sine(j);
+            v.z = float((cosine + s) * 0.5);
         }
     }
 }

@@ -61,6 +61,25 @@ TEST_F(Grid, PositionsRunFromMinusOneToJustBelowOne) {
     EXPECT_FLOAT_EQ(At(3, 7).y, -0.88f);
 }
 
+// Every height is exactly the per-vertex formula's value, at every phase of the cycle.
+TEST_F(Grid, HeightsMatchThePerVertexFormulaBitForBit) {
+    const float columnFactor = float((3.0 / columns) * 100.0);
+    const float rowFactor = float((3.0 / rows) * 100.0);
+    for (int phase : {0, 1, 59, 180, 358, 359}) {
+        ComputeHeights(vertices, columns, rows, phase);
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < columns; ++j) {
+                const int a = (phase + i) % 360, b = (phase + j) % 360;
+                const float s = float(std::sin(double(b) * columnFactor * 0.017453292f));
+                const float z = float((std::cos(double(a) * rowFactor * 0.017453292f) + s) * 0.5);
+                ASSERT_EQ(At(i, j).z, z) << "phase " << phase << " vertex (" << i << ", " << j << ")";
+                ASSERT_EQ(At(i, j).x, float(2.0 * (double(j) / columns) - 1.0));
+                ASSERT_EQ(At(i, j).y, float(2.0 * (double(i) / rows) - 1.0));
+            }
+        }
+    }
+}
+
 TEST_F(Grid, PhaseWrapsWithoutAJump) {
     EXPECT_EQ(NextPhase(0), 1);
     EXPECT_EQ(NextPhase(358), 359);
