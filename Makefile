@@ -3,7 +3,7 @@ BUILD     ?= build
 GENERATOR ?= Ninja
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps configure build run run-boxview test bench clean
+.PHONY: all deps configure build run run-boxview test bench screenshots clean
 
 all: build
 
@@ -27,6 +27,13 @@ test: build
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
+
+# The README's pictures, made off screen by the snapshot tool.
+screenshots: build
+	@mkdir -p docs
+	@$(BUILD)/bin/snapshot boxview docs/boxview.png --frames 3
+	@$(BUILD)/bin/snapshot wavegrid docs/wavegrid.png --frames 20 --bounding-box --axes --coordinates
+	@echo "wrote docs/boxview.png and docs/wavegrid.png"
 
 clean:
 	@rm -rf $(BUILD)
