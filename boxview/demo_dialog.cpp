@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "platform/buffered_dc.h"
 #include "platform/pixel.h"
 
 namespace boxview {
@@ -11,11 +10,7 @@ namespace {
 
 constexpr float kBoxHalfSize = 2.0f;
 const Point4 kMarkerPoint(1.0f, 1.0f, 1.0f);
-constexpr std::string_view kHint = "Drag mouse to rotate...";
 constexpr std::string_view kMarker = "* <1, 1, 1>";
-constexpr Point kHintPosition{1, 1};
-constexpr COLORREF kBackground = RGB(0, 0, 0);
-constexpr COLORREF kHintColour = RGB(255, 255, 0);
 constexpr COLORREF kMarkerColour = RGB(255, 255, 255);
 
 }  // namespace
@@ -36,28 +31,14 @@ void DemoDialog::SetupScene() {
 }
 
 void DemoDialog::DrawFrame() {
-    Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
-    if (placeholder == nullptr) return;
-    Rect rect;
-    placeholder->GetClientRect(&rect);
-    DrawingContext* target = placeholder->GetDC();
-    if (target == nullptr) return;
-    {
-        BufferedDC dc(target, &rect);
-        dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), kBackground);
-
-        dc.SetTextColor(kHintColour);
-        dc.SetBkMode(OPAQUE);
-        dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
-
+    DrawOnPlaceholder([this](BufferedDC& dc) {
         const Point4 marker = view.Project(kMarkerPoint);
         dc.SetTextColor(kMarkerColour);
         dc.SetBkMode(OPAQUE);
         dc.TextOut(ToPixel(marker.x), ToPixel(marker.y), kMarker.data(), int(kMarker.size()));
 
         view.DrawBoundingBox(&dc, 1, 0);
-    }
-    placeholder->ReleaseDC(target);
+    });
 }
 
 }  // namespace boxview

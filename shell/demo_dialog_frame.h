@@ -6,8 +6,10 @@
 // that it keeps its members in its own order.
 
 #include <string>
+#include <string_view>
 
 #include "platform/data_exchange.h"
+#include "platform/buffered_dc.h"
 #include "platform/dialog.h"
 #include "platform/icon.h"
 #include "platform/drawing_context.h"
@@ -19,6 +21,12 @@
 #include "scene/scene_view.h"
 #include "shell/about_dialog.h"
 #include "shell/shell_ids.h"
+
+// What every frame starts with.
+inline constexpr COLORREF kFrameBackground = RGB(0, 0, 0);
+inline constexpr COLORREF kHintColour = RGB(255, 255, 0);
+inline constexpr std::string_view kHint = "Drag mouse to rotate...";
+inline constexpr Point kHintPosition{1, 1};
 
 template <class DemoDialog>
 class DemoDialogFrame : public Dialog {
@@ -83,6 +91,28 @@ public:
 
 protected:
     explicit DemoDialogFrame(Window* parent) : Dialog(IDD_MAIN_DIALOG, parent) {}
+
+    // Opens the frame both programs draw: a BufferedDC over the placeholder's client area,
+    // filled black, with the yellow hint at (1, 1); then `drawScene` draws on it, and closing
+    // it shows the frame in one copy. Nothing is drawn when there is no placeholder or context.
+    template <class DrawScene>
+    void DrawOnPlaceholder(DrawScene&& drawScene) {
+        Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+        if (placeholder == nullptr) return;
+        Rect rect;
+        placeholder->GetClientRect(&rect);
+        DrawingContext* target = placeholder->GetDC();
+        if (target == nullptr) return;
+        {
+            BufferedDC dc(target, &rect);
+            dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), kFrameBackground);
+            dc.SetTextColor(kHintColour);
+            dc.SetBkMode(OPAQUE);
+            dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
+            drawScene(dc);
+        }
+        placeholder->ReleaseDC(target);
+    }
 
     // Adds the about entry, sets the icons, lets the program set up its controls and its scene.
     BOOL OnInitDialog() override {

@@ -1,8 +1,5 @@
 #include "wavegrid/demo_dialog.h"
 
-#include <string_view>
-
-#include "platform/buffered_dc.h"
 #include "platform/gdi_objects.h"
 #include "wavegrid/wavegrid_ids.h"
 
@@ -16,10 +13,6 @@ constexpr float kStartAngleX = 45.0f;
 constexpr float kStartAngleY = 10.0f;
 constexpr float kStartAngleZ = 0.0f;
 constexpr int kResetRotation = 1;
-constexpr std::string_view kHint = "Drag mouse to rotate...";
-constexpr Point kHintPosition{1, 1};
-constexpr COLORREF kBackground = RGB(0, 0, 0);
-constexpr COLORREF kHintColour = RGB(255, 255, 0);
 constexpr COLORREF kWireColour = RGB(128, 128, 128);
 constexpr int kWireWidth = 1;
 
@@ -68,20 +61,7 @@ void DemoDialog::SetupScene() {
 void DemoDialog::DrawFrame() {
     // A tick that arrives once the buffer is gone has nothing to draw.
     if (vertices == nullptr) return;
-    Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
-    if (placeholder == nullptr) return;
-    Rect rect;
-    placeholder->GetClientRect(&rect);
-    DrawingContext* target = placeholder->GetDC();
-    if (target == nullptr) return;
-    {
-        BufferedDC dc(target, &rect);
-        dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), kBackground);
-
-        dc.SetTextColor(kHintColour);
-        dc.SetBkMode(OPAQUE);
-        dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
-
+    DrawOnPlaceholder([this](BufferedDC& dc) {
         ComputeHeights(vertices, columns, rows, phase);
         phase = NextPhase(phase);
         ProjectVertices(view, vertices, columns, rows);
@@ -96,8 +76,7 @@ void DemoDialog::DrawFrame() {
         if (boundingBox) view.DrawBoundingBox(&dc, axes ? 1 : 0, coordinates ? 1 : 0);
 
         wirePen.DeleteObject();
-    }
-    placeholder->ReleaseDC(target);
+    });
 }
 
 void DemoDialog::OnBoundingBoxClicked() {

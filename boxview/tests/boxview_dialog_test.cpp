@@ -30,7 +30,6 @@ using harness::Pump;
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr int kFewFrames = 120;  // ms: several ticks of 25 ms
 
 // The dialog with a record of when each frame tick started and ended.
 class RecordingDialog : public boxview::DemoDialog {
@@ -63,23 +62,7 @@ Point ExpectedMarker(int width, int height) {
     return {ToPixel(p.x), ToPixel(p.y)};
 }
 
-class BoxviewDialog : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(dialog.Create(), TRUE);
-        placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);
-        ASSERT_NE(placeholder, nullptr);
-    }
-    void TearDown() override { dialog.DestroyWindow(); }
-
-    QImage Frame() {
-        Pump(kFewFrames);
-        return Grab(placeholder);
-    }
-
-    RecordingDialog dialog;
-    Window* placeholder = nullptr;
-};
+using BoxviewDialog = harness::DialogFixture<RecordingDialog>;
 
 TEST_F(BoxviewDialog, FirstFrameShowsHintAndMarkerOnBlack) {
     Rect client;

@@ -3,13 +3,16 @@
 // What the programs' widget tests share: the offscreen application, pointer input as a user
 // gives it, reading back what a window shows, and reference renderings of texts.
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <functional>
 #include <string>
 
 #include "platform/win_types.h"
+#include "platform/window.h"
+#include "shell/shell_ids.h"
 
-class Window;
 struct ResourceSet;
 
 namespace harness {
@@ -47,5 +50,29 @@ bool TextAt(const QImage& image, Point offset, const QImage& reference, COLORREF
 
 // The number of pixels of exactly this colour.
 int CountColour(const QImage& image, COLORREF colour);
+
+// Time for several frame ticks of 25 ms.
+inline constexpr int kFewFramesMs = 120;
+
+// A program's main dialog, made without a modal loop, with its drawing area at hand.
+template <class ProgramDialog>
+class DialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dialog.Create(), TRUE);
+        placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);
+        ASSERT_NE(placeholder, nullptr);
+    }
+    void TearDown() override { dialog.DestroyWindow(); }
+
+    // The drawing area after a few more frames.
+    QImage Frame() {
+        Pump(kFewFramesMs);
+        return Grab(placeholder);
+    }
+
+    ProgramDialog dialog;
+    Window* placeholder = nullptr;
+};
 
 }  // namespace harness

@@ -22,7 +22,8 @@ namespace {
 
 wavegrid::DemoDialog* theDialog = nullptr;
 
-void WavegridFrame(benchmark::State& state) {
+// Runs frames as the frame tick does, and counts what they allocate.
+void RunFrames(benchmark::State& state) {
     wavegrid::DemoDialog& dialog = *theDialog;
     Window* placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);
     const std::uint64_t before = HeapAllocations();
@@ -34,25 +35,21 @@ void WavegridFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] = double(HeapAllocations() - before) / double(state.iterations());
 }
+
+// Sets all three check boxes.
+void SetOverlay(int check) {
+    theDialog->boundingBoxCheck.SetCheck(check);
+    theDialog->axesCheck.SetCheck(check);
+    theDialog->coordinatesCheck.SetCheck(check);
+}
+
+void WavegridFrame(benchmark::State& state) { RunFrames(state); }
 BENCHMARK(WavegridFrame);
 
 void WavegridFrameWithOverlay(benchmark::State& state) {
-    wavegrid::DemoDialog& dialog = *theDialog;
-    dialog.boundingBoxCheck.SetCheck(BST_CHECKED);
-    dialog.axesCheck.SetCheck(BST_CHECKED);
-    dialog.coordinatesCheck.SetCheck(BST_CHECKED);
-    Window* placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);
-    const std::uint64_t before = HeapAllocations();
-    for (auto _ : state) {
-        DrawingContext* dc = placeholder->GetDC();
-        dialog.view.TrackMouse(dc);
-        placeholder->ReleaseDC(dc);
-        dialog.DrawFrame();
-    }
-    state.counters["allocs/frame"] = double(HeapAllocations() - before) / double(state.iterations());
-    dialog.boundingBoxCheck.SetCheck(BST_UNCHECKED);
-    dialog.axesCheck.SetCheck(BST_UNCHECKED);
-    dialog.coordinatesCheck.SetCheck(BST_UNCHECKED);
+    SetOverlay(BST_CHECKED);
+    RunFrames(state);
+    SetOverlay(BST_UNCHECKED);
 }
 BENCHMARK(WavegridFrameWithOverlay);
 

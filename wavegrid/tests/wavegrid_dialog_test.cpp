@@ -27,7 +27,6 @@ constexpr COLORREF kRed = RGB(255, 64, 64);
 constexpr COLORREF kGreen = RGB(64, 255, 64);
 constexpr COLORREF kBlue = RGB(64, 64, 255);
 constexpr COLORREF kMagenta = RGB(255, 25, 255);
-constexpr int kFewFrames = 120;  // ms: several ticks of 25 ms
 
 QWidget* WidgetOf(Window* window) { return NativeWindow::Of(window)->Widget(); }
 
@@ -44,25 +43,11 @@ Overlay Look(const QImage& frame) {
             CountColour(frame, kMagenta)};
 }
 
-class WavegridDialog : public ::testing::Test {
+class WavegridDialog : public harness::DialogFixture<DemoDialog> {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(dialog.Create(), TRUE);
-        placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);
-        ASSERT_NE(placeholder, nullptr);
-    }
-    void TearDown() override { dialog.DestroyWindow(); }
-
-    QImage Frame() {
-        Pump(kFewFrames);
-        return Grab(placeholder);
-    }
     void Click(int id) {
         QTest::mouseClick(WidgetOf(dialog.GetDlgItem(id)), Qt::LeftButton, {}, QPoint(5, 5));
     }
-
-    DemoDialog dialog;
-    Window* placeholder = nullptr;
 };
 
 TEST_F(WavegridDialog, StartsWithTheBoxOffAndTheSceneTurned) {
