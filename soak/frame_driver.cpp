@@ -1,5 +1,5 @@
 // Runs a number of frames of a program's real main dialog on the offscreen platform, then ends
-// normally, so that a memory checker sees a whole life: set-up, frames, teardown.
+// with its "Close" button, so that a memory checker sees a whole life: set-up, frames, teardown.
 //
 //   frame_driver boxview|wavegrid FRAMES
 //
@@ -69,6 +69,11 @@ int Run(long frames) {
         objects.Check(k);
     }
     QTest::mouseRelease(area, Qt::LeftButton, {}, centre);
+    // Ended as a user ends it: "Close" is what releases Wavegrid's vertex buffer.
+    QWidget* close = WidgetOf(dialog.GetDlgItem(IDOK));
+    if (close == nullptr) return kFailed;
+    QTest::mouseClick(close, Qt::LeftButton);
+    soak::HandleEvents();
     dialog.DestroyWindow();
     soak::HandleEvents();
     if (objects.FirstMismatch() >= 0) {

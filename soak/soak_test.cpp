@@ -140,6 +140,13 @@ int WhitePixels(Window* placeholder) {
     return harness::CountColour(harness::Grab(placeholder), RGB(255, 255, 255));
 }
 
+// Ends the dialog as a user does, with its "Close" button, then destroys its window.
+void CloseDialog(Window& dialog) {
+    QTest::mouseClick(NativeWindow::Of(dialog.GetDlgItem(IDOK))->Widget(), Qt::LeftButton);
+    soak::HandleEvents();
+    dialog.DestroyWindow();
+}
+
 class Soak : public ::testing::Test {
 protected:
     void TearDown() override { SetResources(nullptr); }
@@ -172,7 +179,7 @@ TEST_F(Soak, BoxviewHundredThousandFrames) {
     // Turned back by the last right click, the last frame is the first one again.
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(harness::Grab(placeholder), first) << "the last frame differs from the first";
-    dialog.DestroyWindow();
+    CloseDialog(dialog);
 }
 
 TEST_F(Soak, WavegridHundredThousandFrames) {
@@ -231,7 +238,8 @@ TEST_F(Soak, WavegridHundredThousandFrames) {
     EXPECT_GT(whiteWithOverlay, 0) << "the bounding box was not drawn while checked";
     EXPECT_EQ(WhitePixels(placeholder), 0) << "the overlay stayed after the bounding box was unchecked";
     EXPECT_TRUE(turned) << "the drags never turned the scene";
-    dialog.DestroyWindow();
+    CloseDialog(dialog);
+    EXPECT_EQ(dialog.vertices, nullptr) << "Close left the vertex buffer allocated";
 }
 
 }  // namespace
