@@ -29,6 +29,8 @@ class HostWidget final : public Base, public WidgetHost {
 
   protected:
     bool event(QEvent* event) override {
+        // A deferred delete ends this object inside the call: nothing may be touched after it.
+        if (event->type() == QEvent::DeferredDelete) return Base::event(event);
         ++eventDepth_;
         const bool handled = Base::event(event);
         --eventDepth_;

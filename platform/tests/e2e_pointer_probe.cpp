@@ -2,6 +2,7 @@
 // output where the pointer is (screen and group-box client pixels) and the left and right button
 // states, whenever one of them changed. It starts through the platform's own main.
 
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "platform/application.h"
@@ -28,7 +29,7 @@ constexpr DialogTemplate kDialogs[] = {
      WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_APPWINDOW, kControls},
 };
 constexpr VersionString kStrings[] = {{"InternalName", "PointerProbe"}};
-constexpr VersionInfo kVersion{{1, 0, 0, 0}, {1, 0, 0, 0}, VFT_APP, 0x0809, 0x04B0, kStrings};
+constexpr VersionInfo kVersion{{1, 2, 3, 4}, {1, 2, 3, 4}, VFT_APP, 0x0809, 0x04B0, kStrings};
 const ResourceSet kResources{kDialogs, {}, {}, &kVersion};
 const ResourceRegistration registration(&kResources);
 
@@ -80,6 +81,10 @@ class ProbeDialog : public Dialog {
 class ProbeApp : public Application {
   public:
     BOOL InitInstance() override {
+        // What the platform's main took from the version block.
+        std::printf("name=%s version=%s\n", qPrintable(QCoreApplication::applicationName()),
+                    qPrintable(QCoreApplication::applicationVersion()));
+        std::fflush(stdout);
         ProbeDialog dialog;
         mainWindow = &dialog;
         const int result = dialog.DoModal();

@@ -142,6 +142,8 @@ TEST(PointerEndToEnd, ReportsThePointerAndTheLeftButtonAlsoOutsideTheDialog) {
     Xdotool("mouseup 1");
     Probe probe;
     ASSERT_TRUE(probe.Started());
+    EXPECT_EQ(probe.NextLine(kStartLimitMs),
+              std::optional<std::string>("name=PointerProbe version=1.2.3.4"));
     const auto first = probe.WaitFor([](const Report&) { return true; }, kStartLimitMs);
     ASSERT_TRUE(first) << "the probe reported nothing";
     const int areaWidth = first->areaRight - first->areaLeft;

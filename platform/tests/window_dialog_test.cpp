@@ -724,6 +724,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, StaticPrefixTest,
                                          PrefixCase{"x&", true, "x", -1},
                                          PrefixCase{"&&&x", true, "&x", 1}));
 
+TEST_F(DialogTest, IconControlShowsTheLargeImage) {
+    const QImage shown = Grab(kIconStatic);
+    const QImage background = Grab(kPlaceholder);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(0, 0, 255));         // the 32-pixel image's 'C'
+    EXPECT_EQ(shown.pixel(1, 0), background.pixel(0, 0));  // transparent
+    EXPECT_EQ(shown.pixel(31, 31), background.pixel(0, 0));
+}
+
 TEST_F(DialogTest, PrefixAndNoPrefixLabelsLookDifferent) {
     // Same text, same size: one shows an underlined A, the other the '&' itself.
     EXPECT_NE(Grab(kPrefixLabel), Grab(kPlainLabel));
