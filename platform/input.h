@@ -3,6 +3,11 @@
 // The pointer as the programs poll it: where it is and which buttons are down, asked at the
 // moment of the call. On X11 the X server is asked, so a button held outside every window of the
 // program still counts; elsewhere the answer is the latest pointer state Qt has seen.
+//
+// "Pressed since the previous query" is known from the presses Qt delivered to the program and
+// from the button being down now and up at the previous query; a press and release both made
+// outside the program's windows between two queries leave no trace, as the X server reports only
+// the present state.
 
 #include <cstdint>
 

@@ -26,6 +26,7 @@
 #include "platform/message_map.h"
 #include "platform/paint_dc.h"
 #include "platform/static_widget.h"
+#include "platform/tests/window_allocation_counter.h"
 #include "platform/tests/window_test_support.h"
 
 namespace {
@@ -570,6 +571,24 @@ TEST_F(DialogTest, DrawingOnTheGroupBoxIsShownAfterReleaseDC) {
     after = Grab(kPlaceholder);
     EXPECT_EQ(after.pixel(middle), ToQRgb(kRed));
     EXPECT_EQ(dialog.ReleaseDC(dc), 0);  // not the dialog's
+}
+
+TEST_F(DialogTest, SteadyGetDCAllocatesNothing) {
+    Window* placeholder = dialog.GetDlgItem(kPlaceholder);
+    // The first call makes the surface and the context (and shows the counter counts).
+    const std::uint64_t atStart = WindowTestAllocations();
+    placeholder->ReleaseDC(placeholder->GetDC());
+    EXPECT_GT(WindowTestAllocations(), atStart);
+    constexpr int kCalls = 100;
+    std::uint64_t during = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        const std::uint64_t before = WindowTestAllocations();
+        DrawingContext* dc = placeholder->GetDC();
+        during += WindowTestAllocations() - before;
+        ASSERT_NE(dc, nullptr);
+        placeholder->ReleaseDC(dc);
+    }
+    EXPECT_EQ(during, 0u);
 }
 
 TEST_F(DialogTest, PaintHandlerWithPaintDCReplacesTheDialogsPainting) {
