@@ -3,7 +3,7 @@
 namespace {
 
 struct DefaultFontState {
-    FontSpec spec{kFallbackFontFamily, kFallbackFontPixelSize};
+    FontSpec face{kFallbackFontFamily, kFallbackFontPixelSize};
     unsigned generation = 0;
 };
 
@@ -16,13 +16,13 @@ DefaultFontState& State() {
 
 void SetDefaultFont(const char* family, int pixelSize) {
     DefaultFontState& state = State();
-    if (family != nullptr && family[0] != '\0') state.spec.family = family;
-    if (pixelSize > 0) state.spec.pixelSize = pixelSize;
+    if (family != nullptr && family[0] != '\0') state.face.family = family;
+    if (pixelSize > 0) state.face.pixelSize = pixelSize;
     ++state.generation;
 }
 
 const FontSpec& GetDefaultFont() {
-    return State().spec;
+    return State().face;
 }
 
 unsigned DefaultFontGeneration() {

@@ -76,9 +76,9 @@ struct PdfDevice::Impl {
 
     void EnsureFont() {
         if (metrics && fontGeneration == DefaultFontGeneration()) return;
-        const FontSpec& spec = GetDefaultFont();
-        font = QFont(QString::fromStdString(spec.family));
-        font.setPixelSize(spec.pixelSize);
+        const FontSpec& face = GetDefaultFont();
+        font = QFont(QString::fromStdString(face.family));
+        font.setPixelSize(face.pixelSize);
         font.setStyleHint(QFont::SansSerif);
         // Metrics as laid out on the page, not on the screen.
         metrics.emplace(font, &writer);

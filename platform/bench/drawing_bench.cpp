@@ -183,13 +183,13 @@ BENCHMARK(FrameTextContext);
 // a painter made for each text.
 void FrameTextUncached(benchmark::State& state) {
     PixelBuffer buffer(kWidth, kHeight);
-    const FontSpec& spec = GetDefaultFont();
+    const FontSpec& face = GetDefaultFont();
     for (auto _ : state) {
         for (std::size_t i = 0; i < FrameTexts().size(); ++i) {
             QImage image(reinterpret_cast<uchar*>(buffer.Data()), kWidth, kHeight,
                          kWidth * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
-            QFont font(QString::fromStdString(spec.family));
-            font.setPixelSize(spec.pixelSize);
+            QFont font(QString::fromStdString(face.family));
+            font.setPixelSize(face.pixelSize);
             font.setStyleStrategy(QFont::NoAntialias);
             QPainter painter(&image);
             painter.setFont(font);
