@@ -48,9 +48,9 @@ struct TextRenderer::Impl {
 
     void EnsureFont() {
         if (fontReady && fontGeneration == DefaultFontGeneration()) return;
-        const FontSpec& spec = GetDefaultFont();
-        font = QFont(QString::fromStdString(spec.family));
-        font.setPixelSize(spec.pixelSize);
+        const FontSpec& face = GetDefaultFont();
+        font = QFont(QString::fromStdString(face.family));
+        font.setPixelSize(face.pixelSize);
         // Glyph pixels are exactly the text colour, as the classic non-smoothed text was; it
         // also keeps frames comparable pixel for pixel.
         font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
