@@ -1,0 +1,429 @@
+// Fuzzes the raster: lines with any int end points, pens and dash phases, fills, block copies
+// and masked images on two small buffers, and the same through memory drawing contexts under
+// any map mode. Fills and copies are checked pixel for pixel against slow references; lines
+// against their extent, colours and stepped count, and against the same line drawn unclipped
+// into a larger buffer; context calls against the raster called directly on mapped points.
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/raster_reference.h"
+#include "platform/device_context.h"
+#include "platform/drawing_context.h"
+#include "platform/gdi_objects.h"
+#include "platform/pixel.h"
+#include "platform/raster.h"
+
+namespace {
+
+using i64 = std::int64_t;
+
+// Buffers up to this many pixels a side: small enough to check every pixel of every call.
+constexpr int kMaxSide = 40;
+// The most operations one input applies.
+constexpr int kMaxOps = 64;
+// How far the unclipped copy of a line is moved into its larger buffer.
+constexpr int kClipMargin = 8;
+// Pens an input can keep and reselect.
+constexpr int kPenSlots = 2;
+// Narrow pens, the common case, from one byte: below 1 draws 1, above 1 is wide.
+constexpr int kNarrowestPen = -2;
+constexpr int kWidestSmallPen = 7;
+
+// The two bitmaps, each selected into its own memory context, and what the context under test
+// (a) is expected to hold: its dash phase and current position.
+struct Surfaces {
+    Bitmap bitmapA;
+    Bitmap bitmapB;
+    Pen pens[kPenSlots];
+    DrawingContext dcA;
+    DrawingContext dcB;
+    Bitmap* oldA = nullptr;
+    Bitmap* oldB = nullptr;
+    int phase = 0;
+    Point position;
+
+    Surfaces(int wa, int ha, int wb, int hb) {
+        dcA.CreateCompatibleDC(nullptr);
+        dcB.CreateCompatibleDC(nullptr);
+        bitmapA.CreateCompatibleBitmap(&dcA, wa, ha);
+        bitmapB.CreateCompatibleBitmap(&dcB, wb, hb);
+        oldA = dcA.SelectObject(&bitmapA);
+        oldB = dcB.SelectObject(&bitmapB);
+        FUZZ_CHECK(oldA != nullptr && oldB != nullptr, "a created bitmap can be selected");
+    }
+    ~Surfaces() {
+        dcA.SelectObject(Pen::Stock());
+        dcA.SelectObject(oldA);
+        dcB.SelectObject(oldB);
+    }
+    Surfaces(const Surfaces&) = delete;
+    Surfaces& operator=(const Surfaces&) = delete;
+
+    PixelBuffer& A() { return bitmapA.Pixels(); }
+    PixelBuffer& B() { return bitmapB.Pixels(); }
+};
+
+Point ReadPoint(FuzzInput& in) {
+    Point p;
+    p.x = in.Int();
+    p.y = in.Int();
+    return p;
+}
+
+int ReadPenWidth(FuzzInput& in) {
+    return in.Flag() ? in.Small(kNarrowestPen, kWidestSmallPen) : in.Int();
+}
+
+int NormalisedPhase(int phase) {
+    const int p = phase % kDashPeriodPixels;
+    return p < 0 ? p + kDashPeriodPixels : p;
+}
+
+bool Fits(i64 v) {
+    return v >= INT_MIN && v <= INT_MAX;
+}
+
+// One line, checked on its own, for its dash phase, and against the same line drawn with room
+// to spare around it.
+void DoLine(PixelBuffer& target, FuzzInput& in) {
+    const Point from = ReadPoint(in);
+    const Point to = ReadPoint(in);
+    LinePaint paint;
+    paint.colour = in.Colour();
+    paint.width = ReadPenWidth(in);
+    paint.dashed = in.Flag();
+    paint.fillGaps = in.Flag();
+    paint.gapColour = in.Colour();
+    const bool withPhase = in.Flag();
+    const int phase = in.Int();
+
+    const COLORREF paper = PaperDistinctFrom(paint.colour, paint.gapColour);
+    FillSolid(target, paper);
+    int phaseAfter = phase;
+    const i64 stepped = DrawLine(target, from, to, paint, withPhase ? &phaseAfter : nullptr);
+    CheckLinePixels(target, paper, from, to, paint, stepped);
+
+    const bool dashed = paint.dashed && paint.width <= 1;
+    const i64 major = std::max(std::llabs(i64(to.x) - from.x), std::llabs(i64(to.y) - from.y));
+    if (withPhase && dashed) {
+        const int expected = int((NormalisedPhase(phase) + major % kDashPeriodPixels) %
+                                 kDashPeriodPixels);
+        FUZZ_CHECK(phaseAfter == expected, "a dashed line advances the phase by its length");
+    }
+
+    // Clipped or not, the same end points give the same pixels.
+    const bool movable = Fits(i64(from.x) + kClipMargin) && Fits(i64(from.y) + kClipMargin) &&
+                         Fits(i64(to.x) + kClipMargin) && Fits(i64(to.y) + kClipMargin);
+    if (!movable) return;
+    PixelBuffer roomy(target.Width() + 2 * kClipMargin, target.Height() + 2 * kClipMargin);
+    FillSolid(roomy, paper);
+    int roomyPhase = phase;
+    const i64 roomySteps =
+        DrawLine(roomy, Point{from.x + kClipMargin, from.y + kClipMargin},
+                 Point{to.x + kClipMargin, to.y + kClipMargin}, paint,
+                 withPhase ? &roomyPhase : nullptr);
+    FUZZ_CHECK(roomySteps >= stepped, "a larger buffer shows no less of a line");
+    FUZZ_CHECK(roomyPhase == phaseAfter, "the dash phase does not depend on clipping");
+    for (int y = 0; y < target.Height(); ++y) {
+        for (int x = 0; x < target.Width(); ++x) {
+            FUZZ_CHECK(target.GetPixel(x, y) == roomy.GetPixel(x + kClipMargin, y + kClipMargin),
+                       "a clipped line sets the pixels of the whole line");
+        }
+    }
+}
+
+void DoFill(PixelBuffer& target, FuzzInput& in) {
+    Rect r;
+    r.left = in.Int();
+    r.top = in.Int();
+    r.right = in.Int();
+    r.bottom = in.Int();
+    const COLORREF colour = in.Colour();
+    const PixelBuffer expected = ExpectedFill(target, r.left, r.top, r.right, r.bottom, colour);
+    FillRect(target, r, colour);
+    FUZZ_CHECK(SamePixels(target, expected), "FillRect fills the clipped rectangle only");
+}
+
+void DoBlit(Surfaces& s, FuzzInput& in) {
+    const unsigned pair = in.Choice(4);
+    PixelBuffer& dest = (pair & 1u) ? s.B() : s.A();
+    PixelBuffer& source = (pair & 2u) ? s.B() : s.A();
+    if (in.Flag()) FillPattern(source, in.Byte());
+    const Point to = ReadPoint(in);
+    Size size;
+    size.cx = in.Int();
+    size.cy = in.Int();
+    const Point from = ReadPoint(in);
+    const PixelBuffer destBefore = dest;
+    const PixelBuffer sourceBefore = source;
+    const PixelBuffer expected =
+        ExpectedBlit(destBefore, to.x, to.y, size.cx, size.cy, sourceBefore, from.x, from.y);
+    Blit(dest, to, size, source, from);
+    FUZZ_CHECK(SamePixels(dest, expected), "Blit copies the part inside both buffers only");
+}
+
+void DoMaskedImage(Surfaces& s, FuzzInput& in) {
+    const bool intoA = in.Flag();
+    PixelBuffer& dest = intoA ? s.A() : s.B();
+    PixelBuffer& image = intoA ? s.B() : s.A();
+    FillPattern(image, in.Byte());
+    const bool masked = in.Flag();
+    std::vector<std::uint8_t> mask(std::size_t(image.Width()) * std::size_t(image.Height()));
+    for (std::uint8_t& m : mask) m = in.Byte();
+    const Point at = ReadPoint(in);
+    const std::uint8_t* opaque = masked ? mask.data() : nullptr;
+    const PixelBuffer expected = ExpectedMaskedImage(dest, at.x, at.y, image, opaque);
+    DrawMaskedImage(dest, at, image, opaque);
+    FUZZ_CHECK(SamePixels(dest, expected), "DrawMaskedImage draws the unmasked part inside only");
+}
+
+// --- the same through drawing contexts ---
+
+Point ToDevice(const DrawingContext& dc, Point p) {
+    dc.LPtoDP(&p, 1);
+    return p;
+}
+
+// A logical rectangle as device corners in order, as the context maps it.
+Rect DeviceRect(const DrawingContext& dc, Point a, Point b) {
+    const Point da = ToDevice(dc, a);
+    const Point db = ToDevice(dc, b);
+    return Rect{std::min(da.x, db.x), std::min(da.y, db.y), std::max(da.x, db.x),
+                std::max(da.y, db.y)};
+}
+
+void DoMapMode(Surfaces& s, FuzzInput& in) {
+    static constexpr int kModes[] = {MM_TEXT, MM_ISOTROPIC, MM_ANISOTROPIC};
+    const unsigned pick = in.Choice(std::size(kModes) + 1);
+    const int mode = pick < std::size(kModes) ? kModes[pick] : in.Int();
+    const bool known = mode == MM_TEXT || mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC;
+    const int old = s.dcA.GetMapMode();
+    const int result = s.dcA.SetMapMode(mode);
+    FUZZ_CHECK(result == (known ? old : 0), "SetMapMode answers the old mode, 0 when refused");
+    FUZZ_CHECK(s.dcA.GetMapMode() == (known ? mode : old), "SetMapMode sets known modes only");
+    if (mode == MM_TEXT) {
+        FUZZ_CHECK(s.dcA.GetWindowExt() == (Size{1, 1}) && s.dcA.GetViewportExt() == (Size{1, 1}),
+                   "MM_TEXT maps one to one");
+    }
+}
+
+void DoOrigin(Surfaces& s, FuzzInput& in) {
+    const bool window = in.Flag();
+    const Point p = ReadPoint(in);
+    if (window) {
+        const Point old = s.dcA.GetWindowOrg();
+        FUZZ_CHECK(s.dcA.SetWindowOrg(p) == old && s.dcA.GetWindowOrg() == p, "SetWindowOrg");
+    } else {
+        const Point old = s.dcA.GetViewportOrg();
+        FUZZ_CHECK(s.dcA.SetViewportOrg(p) == old && s.dcA.GetViewportOrg() == p,
+                   "SetViewportOrg");
+    }
+}
+
+void DoExtent(Surfaces& s, FuzzInput& in) {
+    const bool window = in.Flag();
+    Size e;
+    e.cx = in.Int();
+    e.cy = in.Int();
+    const Size oldWindow = s.dcA.GetWindowExt();
+    const Size oldViewport = s.dcA.GetViewportExt();
+    const Size result = window ? s.dcA.SetWindowExt(e) : s.dcA.SetViewportExt(e);
+    if (e.cx == 0 || e.cy == 0) {
+        FUZZ_CHECK(result == Size{} && s.dcA.GetWindowExt() == oldWindow &&
+                       s.dcA.GetViewportExt() == oldViewport,
+                   "a zero extent is refused");
+    } else {
+        FUZZ_CHECK(result == (window ? oldWindow : oldViewport), "an extent setter answers the old one");
+        if (s.dcA.GetMapMode() == MM_ANISOTROPIC) {
+            FUZZ_CHECK((window ? s.dcA.GetWindowExt() : s.dcA.GetViewportExt()) == e,
+                       "MM_ANISOTROPIC takes extents as given");
+        }
+    }
+    const Size w = s.dcA.GetWindowExt();
+    const Size v = s.dcA.GetViewportExt();
+    FUZZ_CHECK(w.cx != 0 && w.cy != 0 && v.cx != 0 && v.cy != 0,
+               "extents never become zero, so mapping never divides by zero");
+}
+
+void DoSelectPen(Surfaces& s, FuzzInput& in) {
+    const unsigned slot = in.Choice(kPenSlots + 1);
+    if (slot == kPenSlots) {
+        FUZZ_CHECK(s.dcA.SelectObject(Pen::Stock()) != nullptr, "the stock pen can be selected");
+        return;
+    }
+    static constexpr int kStyles[] = {PS_SOLID, PS_DASH};
+    const unsigned pick = in.Choice(std::size(kStyles) + 1);
+    const int style = pick < std::size(kStyles) ? kStyles[pick] : in.Int();
+    const int width = ReadPenWidth(in);
+    const COLORREF colour = in.Colour();
+    // Deleting a selected pen puts the stock pen back in its context.
+    s.pens[slot].DeleteObject();
+    FUZZ_CHECK(s.pens[slot].CreatePen(style, width, colour) == TRUE, "CreatePen on a free pen");
+    FUZZ_CHECK(s.dcA.SelectObject(&s.pens[slot]) != nullptr, "a created pen can be selected");
+}
+
+void DoBackground(Surfaces& s, FuzzInput& in) {
+    static constexpr int kModesBk[] = {OPAQUE, TRANSPARENT};
+    const unsigned pick = in.Choice(std::size(kModesBk) + 1);
+    const int mode = pick < std::size(kModesBk) ? kModesBk[pick] : in.Int();
+    const bool known = mode == OPAQUE || mode == TRANSPARENT;
+    const int old = s.dcA.GetBkMode();
+    FUZZ_CHECK(s.dcA.SetBkMode(mode) == (known ? old : 0), "SetBkMode answers the old mode");
+    FUZZ_CHECK(s.dcA.GetBkMode() == (known ? mode : old), "SetBkMode sets known modes only");
+    const COLORREF colour = in.Colour();
+    const COLORREF oldColour = s.dcA.GetBkColor();
+    FUZZ_CHECK(s.dcA.SetBkColor(colour) == oldColour && s.dcA.GetBkColor() == colour,
+               "SetBkColor");
+}
+
+void DoMoveTo(Surfaces& s, FuzzInput& in) {
+    const Point p = ReadPoint(in);
+    FUZZ_CHECK(s.dcA.MoveTo(p) == s.position, "MoveTo answers the old position");
+    s.position = p;
+    s.phase = 0;
+}
+
+// The context's line must be the raster's line between the mapped end points, in the paint the
+// selected pen and background give: the context keeps that paint cached.
+void DoLineTo(Surfaces& s, FuzzInput& in) {
+    const Point p = ReadPoint(in);
+    const Pen* pen = s.dcA.attributeHandle->SelectedPen();
+    LinePaint paint;
+    paint.colour = pen->Colour();
+    paint.width = pen->Width();
+    paint.dashed = pen->Style() == PS_DASH;
+    paint.fillGaps = s.dcA.GetBkMode() == OPAQUE;
+    paint.gapColour = s.dcA.GetBkColor();
+    PixelBuffer expected = s.A();
+    DrawLine(expected, ToDevice(s.dcA, s.position), ToDevice(s.dcA, p), paint, &s.phase);
+    FUZZ_CHECK(s.dcA.LineTo(p) == TRUE, "LineTo on a memory context");
+    FUZZ_CHECK(SamePixels(s.A(), expected), "LineTo draws the raster's line in device units");
+    FUZZ_CHECK(s.dcA.GetCurrentPosition() == p, "LineTo moves the current position");
+    s.position = p;
+}
+
+void DoFillSolidRect(Surfaces& s, FuzzInput& in) {
+    const Point at = ReadPoint(in);
+    Size size;
+    size.cx = in.Int();
+    size.cy = in.Int();
+    const COLORREF colour = in.Colour();
+    const Point corner{ClampToInt(i64(at.x) + size.cx), ClampToInt(i64(at.y) + size.cy)};
+    const Rect device = DeviceRect(s.dcA, at, corner);
+    const PixelBuffer expected =
+        ExpectedFill(s.A(), device.left, device.top, device.right, device.bottom, colour);
+    s.dcA.FillSolidRect(at.x, at.y, size.cx, size.cy, colour);
+    FUZZ_CHECK(SamePixels(s.A(), expected), "FillSolidRect fills the mapped rectangle");
+    FUZZ_CHECK(s.dcA.GetBkColor() == colour, "FillSolidRect leaves its colour as background");
+}
+
+void DoBitBlt(Surfaces& s, FuzzInput& in) {
+    DrawingContext& source = in.Flag() ? s.dcB : s.dcA;
+    PixelBuffer& sourcePixels = &source == &s.dcB ? s.B() : s.A();
+    if (in.Flag()) FillPattern(sourcePixels, in.Byte());
+    const Point to = ReadPoint(in);
+    Size size;
+    size.cx = in.Int();
+    size.cy = in.Int();
+    const Point from = ReadPoint(in);
+    const std::uint32_t rop = in.Flag() ? SRCCOPY : std::uint32_t(in.Int());
+
+    const PixelBuffer before = s.A();
+    const PixelBuffer sourceBefore = sourcePixels;
+    const BOOL result = s.dcA.BitBlt(to.x, to.y, size.cx, size.cy, &source, from.x, from.y, rop);
+    if (rop != SRCCOPY) {
+        FUZZ_CHECK(result == FALSE && SamePixels(s.A(), before), "only SRCCOPY is supported");
+        return;
+    }
+    FUZZ_CHECK(result == TRUE, "BitBlt between memory contexts");
+    const Rect d = DeviceRect(s.dcA, to,
+                              Point{ClampToInt(i64(to.x) + size.cx), ClampToInt(i64(to.y) + size.cy)});
+    const Rect f = DeviceRect(source, from,
+                              Point{ClampToInt(i64(from.x) + size.cx),
+                                    ClampToInt(i64(from.y) + size.cy)});
+    const PixelBuffer expected = ExpectedBlit(before, d.left, d.top, i64(d.right) - d.left,
+                                              i64(d.bottom) - d.top, sourceBefore, f.left, f.top);
+    FUZZ_CHECK(SamePixels(s.A(), expected), "BitBlt copies the mapped block, clipped to both");
+}
+
+void DoConversions(Surfaces& s, FuzzInput& in) {
+    Point points[2] = {ReadPoint(in), ReadPoint(in)};
+    const Point original[2] = {points[0], points[1]};
+    const bool identity = s.dcA.GetMapMode() == MM_TEXT && s.dcA.GetWindowOrg() == Point{} &&
+                          s.dcA.GetViewportOrg() == Point{};
+    FUZZ_CHECK(s.dcA.LPtoDP(points, 2) == TRUE, "LPtoDP");
+    if (identity) {
+        FUZZ_CHECK(points[0] == original[0] && points[1] == original[1],
+                   "MM_TEXT at the origin maps points to themselves");
+    }
+    FUZZ_CHECK(s.dcA.DPtoLP(points, 2) == TRUE, "DPtoLP");
+    Rect clip;
+    const int region = s.dcA.GetClipBox(&clip);
+    FUZZ_CHECK(region == (IsRectEmpty(clip) ? NULLREGION : SIMPLEREGION), "GetClipBox");
+    // Without a QGuiApplication text is refused and draws nothing.
+    const PixelBuffer before = s.A();
+    FUZZ_CHECK(s.dcA.TextOut(points[0].x, points[0].y, "+X") == FALSE, "TextOut without Qt");
+    FUZZ_CHECK(SamePixels(s.A(), before), "a refused TextOut draws nothing");
+}
+
+enum class Op : unsigned {
+    Line,
+    Fill,
+    Blit,
+    MaskedImage,
+    MapMode,
+    Origin,
+    Extent,
+    SelectPen,
+    Background,
+    MoveTo,
+    LineTo,
+    FillSolidRect,
+    BitBlt,
+    Conversions,
+    Count
+};
+
+void RunOps(Surfaces& s, FuzzInput& in) {
+    for (int i = 0; i < kMaxOps && !in.Empty(); ++i) {
+        switch (Op(in.Choice(unsigned(Op::Count)))) {
+            case Op::Line: DoLine(in.Flag() ? s.B() : s.A(), in); break;
+            case Op::Fill: DoFill(in.Flag() ? s.B() : s.A(), in); break;
+            case Op::Blit: DoBlit(s, in); break;
+            case Op::MaskedImage: DoMaskedImage(s, in); break;
+            case Op::MapMode: DoMapMode(s, in); break;
+            case Op::Origin: DoOrigin(s, in); break;
+            case Op::Extent: DoExtent(s, in); break;
+            case Op::SelectPen: DoSelectPen(s, in); break;
+            case Op::Background: DoBackground(s, in); break;
+            case Op::MoveTo: DoMoveTo(s, in); break;
+            case Op::LineTo: DoLineTo(s, in); break;
+            case Op::FillSolidRect: DoFillSolidRect(s, in); break;
+            case Op::BitBlt: DoBitBlt(s, in); break;
+            case Op::Conversions: DoConversions(s, in); break;
+            case Op::Count: break;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput in(data, size);
+    const GdiCounts start = GdiLiveCounts();
+    {
+        const int wa = in.Small(0, kMaxSide);
+        const int ha = in.Small(0, kMaxSide);
+        const int wb = in.Small(0, kMaxSide);
+        const int hb = in.Small(0, kMaxSide);
+        Surfaces surfaces(wa, ha, wb, hb);
+        RunOps(surfaces, in);
+    }
+    FUZZ_CHECK(GdiLiveCounts() == start, "every pen, bitmap and context is given back");
+    return 0;
+}
