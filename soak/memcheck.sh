@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a program's dialog for a number of frames under valgrind's memcheck and fails when memcheck
 # reports a definitely lost block, or a memory error, with our code on its stack. Leaks and errors
-# wholly inside the system's libraries (Qt, fontconfig, glib, libc) are shown but do not fail.
+# wholly inside the system's libraries (Qt, fontconfig, glib, libc) count in the summary it prints
+# but do not fail.
 #
 #   soak/memcheck.sh DRIVER SOURCE_ROOT boxview|wavegrid FRAMES
 set -uo pipefail
