@@ -3,7 +3,7 @@ BUILD     ?= build
 GENERATOR ?= Ninja
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps configure build run run-boxview test bench screenshots clean
+.PHONY: all deps configure build run run-boxview test bench soak screenshots clean
 
 all: build
 
@@ -27,6 +27,11 @@ test: build
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
+	@tools/with-xvfb.sh tools/program-cost.sh $(BUILD)
+
+# The long runs alone: 100,000 frames of each program and a memcheck of each; no X server needed.
+soak: build
+	@ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
 
 # The README's pictures, made off screen by the snapshot tool.
 screenshots: build

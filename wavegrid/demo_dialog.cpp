@@ -25,7 +25,8 @@ DemoDialog::DemoDialog(Window* parent) : DemoDialogFrame(parent) {
     vertices = nullptr;
 }
 
-DemoDialog::~DemoDialog() = default;
+// A dialog destroyed without Close or Cancel would otherwise lose its buffer.
+DemoDialog::~DemoDialog() { ReleaseVertices(); }
 
 const MessageMap* DemoDialog::GetMessageMap() const {
     static constexpr MessageMapEntry entries[] = {

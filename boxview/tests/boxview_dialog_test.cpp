@@ -136,6 +136,7 @@ TEST_F(BoxviewDialog, TicksArePeriodPlusFrameApart) {
 struct SysCommandCase {
     UINT command;
     bool opensAbout;
+    friend void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << "command " << c.command; }
 };
 
 class BoxviewSysCommand : public BoxviewDialog, public ::testing::WithParamInterface<SysCommandCase> {};

@@ -94,6 +94,7 @@ struct ClickCase {
     bool boxChecked, axesChecked, coordinatesChecked;
     bool othersEnabled;
     bool box, axes, coordinates;  // what the overlay shows
+    friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WavegridCheckBoxes : public WavegridDialog, public ::testing::WithParamInterface<ClickCase> {};
