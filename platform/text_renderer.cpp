@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/default_font.h"
 #include "platform/drawing_constants.h"
@@ -25,13 +26,12 @@ struct TextRenderer::Impl {
     QFont font;
     std::optional<QFontMetrics> metrics;
 
-    // The wrapper of the buffer drawn into last; rebuilt only when the memory or size changes,
-    // so the paint engine Qt attaches to it is reused from frame to frame.
-    QImage image;
-    const void* imageMemory = nullptr;
-    int imageWidth = 0;
-    int imageHeight = 0;
-
+    // One row's run of glyph pixels, relative to the text's top-left corner.
+    struct Run {
+        int y = 0;
+        int x0 = 0;
+        int x1 = 0;  // one past the last pixel
+    };
     // Laid-out texts with their cell widths. A frame draws the same dozen texts every time
     // (the hint, axis labels, corner coordinates), so laying each out once saves the shaping,
     // which costs more than the drawing.
@@ -39,6 +39,10 @@ struct TextRenderer::Impl {
         std::string key;
         QStaticText text;
         int width = 0;
+        // The glyph pixels, found once by drawing the text in white on black: glyphs are drawn
+        // without smoothing, so a pixel is either the text colour or untouched, and a frame's
+        // texts then cost a few runs of stores instead of a painter each.
+        std::vector<Run> runs;
         unsigned lastUse = 0;
         bool valid = false;
     };
@@ -60,16 +64,31 @@ struct TextRenderer::Impl {
         fontReady = true;
     }
 
-    QImage& ImageOver(PixelBuffer& buffer) {
-        if (imageMemory != buffer.Data() || imageWidth != buffer.Width() ||
-            imageHeight != buffer.Height()) {
-            image = QImage(reinterpret_cast<uchar*>(buffer.Data()), buffer.Width(), buffer.Height(),
-                           buffer.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
-            imageMemory = buffer.Data();
-            imageWidth = buffer.Width();
-            imageHeight = buffer.Height();
+    // Draws the text once off to the side and keeps which pixels its glyphs cover. The margin
+    // catches glyph parts that reach past the cell (overhangs, accents).
+    void FindGlyphPixels(LaidOut& entry) {
+        const int margin = metrics->height();
+        const int width = entry.width + 2 * margin;
+        const int height = metrics->height() + 2 * margin;
+        QImage scratch(width, height, QImage::Format_RGB32);
+        scratch.fill(Qt::black);
+        {
+            QPainter painter(&scratch);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawStaticText(QPoint(margin, margin), entry.text);
         }
-        return image;
+        entry.runs.clear();
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if ((row[x] & 0x00FFFFFFu) == 0) continue;
+                int end = x + 1;
+                while (end < width && (row[end] & 0x00FFFFFFu) != 0) ++end;
+                entry.runs.push_back(Run{y - margin, x - margin, end - margin});
+                x = end;
+            }
+        }
     }
 
     // The laid-out text, from the cache or made now in place of the least recently used one.
@@ -93,6 +112,7 @@ struct TextRenderer::Impl {
         entry.text.setTextFormat(Qt::PlainText);
         entry.text.prepare(QTransform(), font);
         entry.width = metrics->horizontalAdvance(string);
+        FindGlyphPixels(entry);
         entry.lastUse = useClock;
         entry.valid = true;
         return entry;
@@ -144,11 +164,17 @@ BOOL TextRenderer::Draw(PixelBuffer& buffer, Point topLeft, const char* text, in
         FillRect(buffer, Rect{topLeft.x, topLeft.y, int(left + cellWidth), int(top + cellHeight)},
                  style.bkColour);
     }
-    QPainter painter(&state.ImageOver(buffer));
-    painter.setFont(state.font);
-    painter.setPen(QColor(GetRValue(style.textColour), GetGValue(style.textColour),
-                          GetBValue(style.textColour)));
-    painter.drawStaticText(QPoint(topLeft.x, topLeft.y), laidOut.text);
+    const std::uint32_t colour = PixelBuffer::ToStored(style.textColour);
+    std::uint32_t* pixels = buffer.Data();
+    const std::int64_t stride = buffer.Stride();
+    for (const Impl::Run& run : laidOut.runs) {
+        const std::int64_t y = top + run.y;
+        if (y < 0 || y >= buffer.Height()) continue;
+        const std::int64_t x0 = std::max<std::int64_t>(left + run.x0, 0);
+        const std::int64_t x1 = std::min<std::int64_t>(left + run.x1, buffer.Width());
+        if (x0 >= x1) continue;
+        std::fill(pixels + y * stride + x0, pixels + y * stride + x1, colour);
+    }
     return TRUE;
 }
 

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QStaticText>
+#include <QString>
+
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/default_font.h"
 #include "platform/device_context.h"
 #include "platform/gdi_objects.h"
 #include "platform/recording_device.h"
@@ -604,6 +612,46 @@ TEST_F(TextTest, OpaqueFillsTheCellThenDrawsTheGlyphs) {
     EXPECT_EQ(census.insidePaper, 0) << "the whole cell is filled";
     EXPECT_GT(census.insideBackground, 0);
     EXPECT_GT(census.insideInk, 0) << "the upright strokes are solid text colour";
+}
+
+// The glyph pixels are Qt's own: the same as QPainter drawing the text in the same font straight
+// into an image, also where the text is cut off at the edges.
+TEST_F(TextTest, GlyphsAreTheFontEnginesPixels) {
+    const FontSpec& face = GetDefaultFont();
+    QFont font(QString::fromStdString(face.family));
+    font.setPixelSize(face.pixelSize);
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    const char* texts[] = {"Drag mouse to rotate...", "(-1.0, 1.0, -1.0)", "+X", "* <1, 1, 1>"};
+    const Point positions[] = {kAt, {-7, -3}, {kWidth - 9, kHeight - 6}};
+    for (const char* text : texts) {
+        for (Point at : positions) {
+            Canvas canvas(kWidth, kHeight);
+            canvas.dc.SetBkMode(TRANSPARENT);
+            canvas.dc.SetTextColor(kRed);
+            canvas.dc.TextOut(at.x, at.y, std::string(text));
+
+            QImage reference(kWidth, kHeight, QImage::Format_RGB32);
+            reference.fill(PixelBuffer::ToStored(kCanvasPaper));
+            {
+                QPainter painter(&reference);
+                painter.setFont(font);
+                painter.setPen(QColor(GetRValue(kRed), GetGValue(kRed), GetBValue(kRed)));
+                QStaticText laidOut{QString::fromUtf8(text)};
+                laidOut.setTextFormat(Qt::PlainText);
+                painter.drawStaticText(QPoint(at.x, at.y), laidOut);
+            }
+            int ink = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const COLORREF expected = PixelBuffer::FromStored(reference.pixel(x, y));
+                    ASSERT_EQ(canvas.At(x, y), expected) << text << " at " << at.x << ", " << at.y
+                                                         << ": pixel " << x << ", " << y;
+                    ink += expected == kRed;
+                }
+            }
+            EXPECT_GT(ink, 0) << text << " at " << at.x << ", " << at.y;
+        }
+    }
 }
 
 TEST_F(TextTest, TransparentDrawsOnlyTheGlyphs) {
