@@ -11,13 +11,13 @@
 #include <cstring>
 
 // Aborts with a message when `condition` is false.
-#define FUZZ_CHECK(condition, what)                                                         \
-    do {                                                                                    \
-        if (!(condition)) {                                                                 \
-            std::fprintf(stderr, "%s:%d: invariant broken: %s (%s)\n", __FILE__, __LINE__, \
-                         what, #condition);                                                 \
-            std::abort();                                                                   \
-        }                                                                                   \
+#define FUZZ_CHECK(condition, what)                                                              \
+    do {                                                                                         \
+        if (!(condition)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: invariant broken: %s (%s)\n", __FILE__, __LINE__, what, \
+                         #condition);                                                            \
+            std::abort();                                                                        \
+        }                                                                                        \
     } while (false)
 
 // Bit for bit equal: "left unchanged", NaN payloads and the sign of zero included.

@@ -85,16 +85,15 @@ class FuzzInput {
     // Just past the int range once converted: where a careless float-to-int conversion breaks.
     static constexpr float kTwoTo31 = 2147483648.0f;
     static constexpr float kSpecialFloats[] = {
-        kNan,   -kNan,  kInf,   -kInf,     kMax,       -kMax,      kMinNormal, -kMinNormal,
-        kDenormal, 0.0f, -0.0f, 1.0f,     -1.0f,       0.5f,       0.0001f,    1e-20f,
-        45.0f,  90.0f,  180.0f, 360.0f,    1e10f,      -1e10f,     1e30f,      kTwoTo31,
-        -kTwoTo31, 4e9f,
+        kNan,   -kNan,  kInf,  -kInf,  kMax,  -kMax,    kMinNormal, -kMinNormal, kDenormal,
+        0.0f,   -0.0f,  1.0f,  -1.0f,  0.5f,  0.0001f,  1e-20f,     45.0f,       90.0f,
+        180.0f, 360.0f, 1e10f, -1e10f, 1e30f, kTwoTo31, -kTwoTo31,  4e9f,
     };
     static constexpr std::size_t kSpecialFloatCount = std::size(kSpecialFloats);
 
     static constexpr int kSpecialInts[] = {
-        INT_MIN,     INT_MAX,     INT_MIN + 1, INT_MAX - 1, 0,       -1,      1,       1 << 30,
-        -(1 << 30),  1 << 16,     -(1 << 16),  1 << 24,     INT_MIN / 2, INT_MAX / 2, 65535, -65535,
+        INT_MIN,    INT_MAX, INT_MIN + 1, INT_MAX - 1, 0,           -1,          1,     1 << 30,
+        -(1 << 30), 1 << 16, -(1 << 16),  1 << 24,     INT_MIN / 2, INT_MAX / 2, 65535, -65535,
     };
     static constexpr std::size_t kSpecialIntCount = std::size(kSpecialInts);
 

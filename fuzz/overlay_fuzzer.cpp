@@ -5,10 +5,12 @@
 // the buffered frame's background) appear, and a BufferedDC changed nothing outside its block.
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
@@ -171,10 +173,9 @@ Point ExpectedPosition(SceneView& view, int showAxes) {
     const Point4& lo = view.boxMin;
     const Point4& hi = view.boxMax;
     constexpr double kHalf = 0.5;
-    const Point4 last =
-        showAxes == 1 ? Point4(float((double(hi.x) + lo.x) * kHalf),
-                               float((double(hi.y) + lo.y) * kHalf), hi.z)
-                      : Point4(lo.x, lo.y, hi.z);
+    const Point4 last = showAxes == 1 ? Point4(float((double(hi.x) + lo.x) * kHalf),
+                                               float((double(hi.y) + lo.y) * kHalf), hi.z)
+                                      : Point4(lo.x, lo.y, hi.z);
     const Point4 p = view.Project(last);
     return Point{ToPixel(p.x), ToPixel(p.y)};
 }

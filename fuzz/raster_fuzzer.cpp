@@ -4,9 +4,12 @@
 // against their extent, colours and stepped count, and against the same line drawn unclipped
 // into a larger buffer; context calls against the raster called directly on mapped points.
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -111,8 +114,8 @@ void DoLine(PixelBuffer& target, FuzzInput& in) {
     const bool dashed = paint.dashed && paint.width <= 1;
     const i64 major = std::max(std::llabs(i64(to.x) - from.x), std::llabs(i64(to.y) - from.y));
     if (withPhase && dashed) {
-        const int expected = int((NormalisedPhase(phase) + major % kDashPeriodPixels) %
-                                 kDashPeriodPixels);
+        const int expected =
+            int((NormalisedPhase(phase) + major % kDashPeriodPixels) % kDashPeriodPixels);
         FUZZ_CHECK(phaseAfter == expected, "a dashed line advances the phase by its length");
     }
 
@@ -123,10 +126,9 @@ void DoLine(PixelBuffer& target, FuzzInput& in) {
     PixelBuffer roomy(target.Width() + 2 * kClipMargin, target.Height() + 2 * kClipMargin);
     FillSolid(roomy, paper);
     int roomyPhase = phase;
-    const i64 roomySteps =
-        DrawLine(roomy, Point{from.x + kClipMargin, from.y + kClipMargin},
-                 Point{to.x + kClipMargin, to.y + kClipMargin}, paint,
-                 withPhase ? &roomyPhase : nullptr);
+    const i64 roomySteps = DrawLine(roomy, Point{from.x + kClipMargin, from.y + kClipMargin},
+                                    Point{to.x + kClipMargin, to.y + kClipMargin}, paint,
+                                    withPhase ? &roomyPhase : nullptr);
     FUZZ_CHECK(roomySteps >= stepped, "a larger buffer shows no less of a line");
     FUZZ_CHECK(roomyPhase == phaseAfter, "the dash phase does not depend on clipping");
     for (int y = 0; y < target.Height(); ++y) {
@@ -220,8 +222,7 @@ void DoOrigin(Surfaces& s, FuzzInput& in) {
         FUZZ_CHECK(s.dcA.SetWindowOrg(p) == old && s.dcA.GetWindowOrg() == p, "SetWindowOrg");
     } else {
         const Point old = s.dcA.GetViewportOrg();
-        FUZZ_CHECK(s.dcA.SetViewportOrg(p) == old && s.dcA.GetViewportOrg() == p,
-                   "SetViewportOrg");
+        FUZZ_CHECK(s.dcA.SetViewportOrg(p) == old && s.dcA.GetViewportOrg() == p, "SetViewportOrg");
     }
 }
 
@@ -238,7 +239,8 @@ void DoExtent(Surfaces& s, FuzzInput& in) {
                        s.dcA.GetViewportExt() == oldViewport,
                    "a zero extent is refused");
     } else {
-        FUZZ_CHECK(result == (window ? oldWindow : oldViewport), "an extent setter answers the old one");
+        FUZZ_CHECK(result == (window ? oldWindow : oldViewport),
+                   "an extent setter answers the old one");
         if (s.dcA.GetMapMode() == MM_ANISOTROPIC) {
             FUZZ_CHECK((window ? s.dcA.GetWindowExt() : s.dcA.GetViewportExt()) == e,
                        "MM_ANISOTROPIC takes extents as given");
@@ -277,8 +279,7 @@ void DoBackground(Surfaces& s, FuzzInput& in) {
     FUZZ_CHECK(s.dcA.GetBkMode() == (known ? mode : old), "SetBkMode sets known modes only");
     const COLORREF colour = in.Colour();
     const COLORREF oldColour = s.dcA.GetBkColor();
-    FUZZ_CHECK(s.dcA.SetBkColor(colour) == oldColour && s.dcA.GetBkColor() == colour,
-               "SetBkColor");
+    FUZZ_CHECK(s.dcA.SetBkColor(colour) == oldColour && s.dcA.GetBkColor() == colour, "SetBkColor");
 }
 
 void DoMoveTo(Surfaces& s, FuzzInput& in) {
@@ -341,11 +342,10 @@ void DoBitBlt(Surfaces& s, FuzzInput& in) {
         return;
     }
     FUZZ_CHECK(result == TRUE, "BitBlt between memory contexts");
-    const Rect d = DeviceRect(s.dcA, to,
-                              Point{ClampToInt(i64(to.x) + size.cx), ClampToInt(i64(to.y) + size.cy)});
-    const Rect f = DeviceRect(source, from,
-                              Point{ClampToInt(i64(from.x) + size.cx),
-                                    ClampToInt(i64(from.y) + size.cy)});
+    const Rect d = DeviceRect(
+        s.dcA, to, Point{ClampToInt(i64(to.x) + size.cx), ClampToInt(i64(to.y) + size.cy)});
+    const Rect f = DeviceRect(
+        source, from, Point{ClampToInt(i64(from.x) + size.cx), ClampToInt(i64(from.y) + size.cy)});
     const PixelBuffer expected = ExpectedBlit(before, d.left, d.top, i64(d.right) - d.left,
                                               i64(d.bottom) - d.top, sourceBefore, f.left, f.top);
     FUZZ_CHECK(SamePixels(s.A(), expected), "BitBlt copies the mapped block, clipped to both");
@@ -392,21 +392,50 @@ enum class Op : unsigned {
 void RunOps(Surfaces& s, FuzzInput& in) {
     for (int i = 0; i < kMaxOps && !in.Empty(); ++i) {
         switch (Op(in.Choice(unsigned(Op::Count)))) {
-            case Op::Line: DoLine(in.Flag() ? s.B() : s.A(), in); break;
-            case Op::Fill: DoFill(in.Flag() ? s.B() : s.A(), in); break;
-            case Op::Blit: DoBlit(s, in); break;
-            case Op::MaskedImage: DoMaskedImage(s, in); break;
-            case Op::MapMode: DoMapMode(s, in); break;
-            case Op::Origin: DoOrigin(s, in); break;
-            case Op::Extent: DoExtent(s, in); break;
-            case Op::SelectPen: DoSelectPen(s, in); break;
-            case Op::Background: DoBackground(s, in); break;
-            case Op::MoveTo: DoMoveTo(s, in); break;
-            case Op::LineTo: DoLineTo(s, in); break;
-            case Op::FillSolidRect: DoFillSolidRect(s, in); break;
-            case Op::BitBlt: DoBitBlt(s, in); break;
-            case Op::Conversions: DoConversions(s, in); break;
-            case Op::Count: break;
+            case Op::Line:
+                DoLine(in.Flag() ? s.B() : s.A(), in);
+                break;
+            case Op::Fill:
+                DoFill(in.Flag() ? s.B() : s.A(), in);
+                break;
+            case Op::Blit:
+                DoBlit(s, in);
+                break;
+            case Op::MaskedImage:
+                DoMaskedImage(s, in);
+                break;
+            case Op::MapMode:
+                DoMapMode(s, in);
+                break;
+            case Op::Origin:
+                DoOrigin(s, in);
+                break;
+            case Op::Extent:
+                DoExtent(s, in);
+                break;
+            case Op::SelectPen:
+                DoSelectPen(s, in);
+                break;
+            case Op::Background:
+                DoBackground(s, in);
+                break;
+            case Op::MoveTo:
+                DoMoveTo(s, in);
+                break;
+            case Op::LineTo:
+                DoLineTo(s, in);
+                break;
+            case Op::FillSolidRect:
+                DoFillSolidRect(s, in);
+                break;
+            case Op::BitBlt:
+                DoBitBlt(s, in);
+                break;
+            case Op::Conversions:
+                DoConversions(s, in);
+                break;
+            case Op::Count:
+                break;
         }
     }
 }

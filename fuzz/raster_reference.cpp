@@ -58,8 +58,8 @@ PixelBuffer ExpectedBlit(const PixelBuffer& before, i64 dx, i64 dy, i64 width, i
     return out;
 }
 
-PixelBuffer ExpectedMaskedImage(const PixelBuffer& before, i64 ox, i64 oy,
-                                const PixelBuffer& image, const std::uint8_t* opaque) {
+PixelBuffer ExpectedMaskedImage(const PixelBuffer& before, i64 ox, i64 oy, const PixelBuffer& image,
+                                const std::uint8_t* opaque) {
     PixelBuffer out = before;
     for (i64 y = 0; y < out.Height(); ++y) {
         for (i64 x = 0; x < out.Width(); ++x) {
@@ -82,7 +82,8 @@ bool SamePixels(const PixelBuffer& a, const PixelBuffer& b) {
 void FillPattern(PixelBuffer& buffer, std::uint32_t seed) {
     for (i64 y = 0; y < buffer.Height(); ++y) {
         for (i64 x = 0; x < buffer.Width(); ++x) {
-            const std::uint32_t v = seed + std::uint32_t(x) * kPatternX + std::uint32_t(y) * kPatternY;
+            const std::uint32_t v =
+                seed + std::uint32_t(x) * kPatternX + std::uint32_t(y) * kPatternY;
             At(buffer, x, y) = PixelBuffer::ToStored(v);
         }
     }

@@ -284,14 +284,13 @@ void DoProject(SceneView& view, FuzzInput& in) {
         FUZZ_CHECK(SameBytes(view.combined, expected), "Project forms projection x modelView");
         FUZZ_CHECK(view.combinedDirty == 0, "Project marks combined current");
     } else {
-        FUZZ_CHECK(SameBytes(view.combined, before.combined) &&
-                       view.combinedDirty == before.combinedDirty,
-                   "Project uses a current combined as it is");
+        FUZZ_CHECK(
+            SameBytes(view.combined, before.combined) && view.combinedDirty == before.combinedDirty,
+            "Project uses a current combined as it is");
     }
     // The vector path must give the plain formula's values, whatever the input.
-    const Point4 plain =
-        ProjectPointScalar(view.combined, view.viewport.width, view.viewport.height,
-                           Point4(x, y, z, w));
+    const Point4 plain = ProjectPointScalar(view.combined, view.viewport.width,
+                                            view.viewport.height, Point4(x, y, z, w));
     FUZZ_CHECK(SameValue(p.x, plain.x) && SameValue(p.y, plain.y) && SameValue(p.z, plain.z) &&
                    SameValue(p.w, plain.w),
                "Project matches the scalar formula");
@@ -361,16 +360,37 @@ void SetBoxFrom(SceneView& view, FuzzInput& in) {
 
 void ApplySceneOp(SceneView& view, FuzzInput& in) {
     switch (SceneOp(in.Choice(unsigned(SceneOp::Count)))) {
-        case SceneOp::SetRotation: DoSetRotation(view, in); break;
-        case SceneOp::Translate: DoTranslate(view, in); break;
-        case SceneOp::Rotate: DoRotate(view, in); break;
-        case SceneOp::SetPerspective: DoSetPerspective(view, in); break;
-        case SceneOp::FitToBox: DoFitToBox(view, in); break;
-        case SceneOp::SetViewport: DoSetViewport(view, in); break;
-        case SceneOp::Project: DoProject(view, in); break;
-        case SceneOp::SetBox: SetBoxFrom(view, in); break;
-        case SceneOp::PureHelpers: DoPureHelpers(view, in); break;
-        case SceneOp::RefusedAttach: DoRefusedAttach(view, in); break;
-        case SceneOp::Count: break;
+        case SceneOp::SetRotation:
+            DoSetRotation(view, in);
+            break;
+        case SceneOp::Translate:
+            DoTranslate(view, in);
+            break;
+        case SceneOp::Rotate:
+            DoRotate(view, in);
+            break;
+        case SceneOp::SetPerspective:
+            DoSetPerspective(view, in);
+            break;
+        case SceneOp::FitToBox:
+            DoFitToBox(view, in);
+            break;
+        case SceneOp::SetViewport:
+            DoSetViewport(view, in);
+            break;
+        case SceneOp::Project:
+            DoProject(view, in);
+            break;
+        case SceneOp::SetBox:
+            SetBoxFrom(view, in);
+            break;
+        case SceneOp::PureHelpers:
+            DoPureHelpers(view, in);
+            break;
+        case SceneOp::RefusedAttach:
+            DoRefusedAttach(view, in);
+            break;
+        case SceneOp::Count:
+            break;
     }
 }
