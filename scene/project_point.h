@@ -6,6 +6,8 @@
 // worked in pairs, lane by lane in the same order as the plain version, so both give the same
 // bits.
 
+#include <cstring>
+
 #include "scene/matrix4.h"
 #include "scene/point4.h"
 
@@ -40,9 +42,8 @@ inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Poin
     const __m128 left23 = _mm_unpacklo_ps(row2, row3);
     const __m128 right23 = _mm_unpackhi_ps(row2, row3);
 
-    // Built from the members rather than loaded as one block: a point just made from four
-    // floats would stall the load behind the stores that made it.
-    const __m128 point = _mm_setr_ps(p.x, p.y, p.z, p.w);
+    __m128 point;
+    std::memcpy(&point, &p.x, sizeof point);
     const __m128d xy = _mm_cvtps_pd(point);
     const __m128d zw = _mm_cvtps_pd(_mm_movehl_ps(point, point));
     const __m128d x = _mm_unpacklo_pd(xy, xy);

@@ -1,5 +1,6 @@
 #include "wavegrid/wave_mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -17,6 +18,7 @@ constexpr double kTurnsAcrossGrid = 3.0;
 constexpr double kPercent = 100.0;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int kMaxTabulatedColumns = 256;
+constexpr std::size_t kProjectionBatch = 64;
 
 std::size_t Index(int i, int j, int columns) { return std::size_t(i) * std::size_t(columns) + std::size_t(j); }
 
@@ -67,12 +69,21 @@ int NextPhase(int phase) { return (phase + 1) % kFullTurn; }
 
 void ProjectVertices(SceneView& view, MeshVertex* vertices, int columns, int rows) {
     const std::size_t count = std::size_t(rows) * std::size_t(columns);
-    for (std::size_t k = 0; k < count; ++k) {
-        MeshVertex& v = vertices[k];
-        // The fourth component is not read by the projection.
-        const Point4 p = view.Project(Point4(v.x, v.y, v.z, 0.0f));
-        v.screenX = ToPixel(p.x);
-        v.screenY = ToPixel(p.y);
+    // The points are gathered a batch at a time before they are projected: a point made from
+    // the vertex and handed straight on would have its load wait behind the stores that made it.
+    std::array<Point4, kProjectionBatch> points;
+    for (std::size_t first = 0; first < count; first += kProjectionBatch) {
+        const std::size_t n = std::min(count - first, kProjectionBatch);
+        for (std::size_t k = 0; k < n; ++k) {
+            const MeshVertex& v = vertices[first + k];
+            // The fourth component is not read by the projection.
+            points[k] = Point4(v.x, v.y, v.z, 0.0f);
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const Point4 p = view.Project(points[k]);
+            vertices[first + k].screenX = ToPixel(p.x);
+            vertices[first + k].screenY = ToPixel(p.y);
+        }
     }
 }
 
