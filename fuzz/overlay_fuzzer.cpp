@@ -90,7 +90,8 @@ void SetUpContext(Canvas& canvas, FuzzInput& in) {
     DrawingContext& dc = canvas.dc;
     static constexpr int kStyles[] = {PS_SOLID, PS_DASH};
     const int style = kStyles[in.Choice(std::size(kStyles))];
-    const int width = in.Small(0, 3);
+    constexpr int kWidestPen = 3;
+    const int width = in.Small(0, kWidestPen);
     const COLORREF colour = in.Colour();
     canvas.pen.CreatePen(style, width, colour);
     dc.SelectObject(&canvas.pen);
@@ -212,6 +213,7 @@ void DrawAndCheck(SceneView& view, DrawingContext& dc, int showAxes, int showCoo
 
 }  // namespace
 
+// Once per run, before the first input.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
     // Text needs a QGuiApplication; the offscreen platform needs no display. It gets its own
     // arguments, so that it removes none of the fuzzer's flags.
@@ -227,6 +229,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
     return 0;
 }
 
+// One input: a view, a context, one overlay drawn and checked.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
     const GdiCounts start = GdiLiveCounts();

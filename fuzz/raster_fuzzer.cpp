@@ -152,7 +152,9 @@ void DoFill(PixelBuffer& target, FuzzInput& in) {
 }
 
 void DoBlit(Surfaces& s, FuzzInput& in) {
-    const unsigned pair = in.Choice(4);
+    // Bit 0 set: into B; bit 1 set: from B. So 0 copies A to A, 1 A to B, 2 B to A, 3 B to B.
+    constexpr unsigned kPairs = 4;
+    const unsigned pair = in.Choice(kPairs);
     PixelBuffer& dest = (pair & 1u) ? s.B() : s.A();
     PixelBuffer& source = (pair & 2u) ? s.B() : s.A();
     if (in.Flag()) FillPattern(source, in.Byte());
@@ -442,6 +444,7 @@ void RunOps(Surfaces& s, FuzzInput& in) {
 
 }  // namespace
 
+// One input: two buffer sizes, then up to kMaxOps checked operations.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
     const GdiCounts start = GdiLiveCounts();

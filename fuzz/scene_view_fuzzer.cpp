@@ -10,6 +10,7 @@
 #include "fuzz/scene_ops.h"
 #include "scene/scene_view.h"
 
+// One input: a new or fitted view, then up to kMaxSceneOps checked operations.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in(data, size);
     SceneView view;
