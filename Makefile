@@ -3,7 +3,7 @@ BUILD     ?= build
 GENERATOR ?= Ninja
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps configure build run run-boxview test bench soak screenshots clean
+.PHONY: all deps configure build run run-boxview test fuzz bench soak screenshots clean
 
 all: build
 
@@ -22,8 +22,16 @@ run: build
 run-boxview: build
 	@tools/run-program.sh $(BUILD) boxview
 
+# Every test: unit, widget, end-to-end on a private X server, soak, install; then the same
+# libraries and tests built with sanitizers, and a short fuzzing run.
 test: build
 	@tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@tools/sanitize.sh $(BUILD)-asan
+	@tools/fuzz.sh 15 $(BUILD)-fuzz
+
+# Longer fuzzing: five minutes a target.
+fuzz: deps
+	@tools/fuzz.sh 300 $(BUILD)-fuzz
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
@@ -41,4 +49,4 @@ screenshots: build
 	@echo "wrote docs/boxview.png and docs/wavegrid.png"
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
