@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/drawing_constants.h"
 #include "platform/pixel.h"
+#include "platform/raster.h"
 
 namespace {
 
@@ -52,6 +54,13 @@ BufferedDC::BufferedDC(DrawingContext* targetContext, const Rect* area)
         attributeHandle = target->attributeHandle;
     }
 
+    // Under a scaling map mode the logical rectangle, rounded back to device units, can fall a
+    // pixel short of the bitmap, whose last column or row would then reach the target unfilled
+    // (holding whatever the pooled storage held). The whole bitmap gets the colour first.
+    if (offscreen && GetMapMode() != MM_TEXT) {
+        PixelBuffer& pixels = bitmap.Pixels();
+        ::FillRect(pixels, Rect{0, 0, pixels.Width(), pixels.Height()}, target->GetBkColor());
+    }
     FillSolidRect(rect, target->GetBkColor());
 }
 

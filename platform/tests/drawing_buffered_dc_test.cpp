@@ -199,6 +199,35 @@ INSTANTIATE_TEST_SUITE_P(
             "isotropic", MM_ISOTROPIC, {}, {100, 100}, {0, 0}, {50, 80}, {20, 20, 200, 180}}),
     [](const testing::TestParamInfo<TargetMapping>& info) { return info.param.name; });
 
+// A scaling mapping whose logical rectangle rounds back a pixel short of the bitmap: the copy
+// still shows the target's background colour everywhere, not what the bitmap held before.
+TEST(BufferedDCTest, ScaledMappingLeavesNoUnfilledStrip) {
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame reuses pooled storage
+        Canvas canvas(64, 48);
+        canvas.dc.SetMapMode(MM_ANISOTROPIC);
+        canvas.dc.SetWindowExt(3, 3);
+        canvas.dc.SetViewportExt(4, 4);
+        canvas.dc.SetBkColor(kBlue);
+        const Rect area{1, 1, 8, 6};
+        Point device[2] = {{area.left, area.top}, {area.right, area.bottom}};
+        canvas.dc.LPtoDP(device, 2);
+        {
+            BufferedDC dc(&canvas.dc, &area);
+            if (frame == 0) {
+                // Leave something else in the storage the next frame's bitmap may get.
+                dc.FillSolidRect(Rect{-50, -50, 50, 50}, kRed);
+            }
+        }
+        if (frame == 0) continue;
+        for (int y = device[0].y; y < device[1].y; ++y) {
+            for (int x = device[0].x; x < device[1].x; ++x) {
+                ASSERT_EQ(canvas.At(x, y), kBlue) << "pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(BufferedDCTest, PrintingTargetIsDrawnStraightAndSurvives) {
     RecordingDevice printer(200, 300, TRUE);
     DrawingContext target;
