@@ -9,7 +9,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-15}
-build=${2:-$root/build-fuzz}
+# Absolute, since each target runs from a work folder of its own.
+build=$(realpath -m "${2:-$root/build-fuzz}")
 jobs=${JOBS:-$(nproc)}
 # One input takes well under a millisecond; ten seconds means it stalled.
 input_timeout=10

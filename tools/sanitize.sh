@@ -6,7 +6,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build-asan}
+build=$(realpath -m "${1:-$root/build-asan}")
 jobs=${JOBS:-$(nproc)}
 
 # Exported before building as well: test discovery runs the test programs at build time.
