@@ -20,7 +20,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # The unit and widget test programs are the targets named *_tests (the libraries come with
 # them); the programs and the end-to-end drivers (*_e2e_test) are left out.
 mapfile -t tests < <(ninja -C "$build" -t targets all |
-    sed -n 's/^\([A-Za-z0-9_]*_tests\): phony$/\1/p' | sort -u)
+    sed -n 's/^\([A-Za-z0-9_]*_tests\): phony$/\1/p' | grep -v '^cmake_' | sort -u)
 if [ ${#tests[@]} -eq 0 ]; then echo "sanitize: no test programs found in $build" >&2; exit 1; fi
 echo "sanitize: building ${tests[*]}"
 cmake --build "$build" -j "$jobs" --target "${tests[@]}"
