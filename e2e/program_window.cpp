@@ -17,16 +17,6 @@ constexpr int kPollMs = 100;
 
 std::string BinaryPath(const std::string& name) { return std::string(E2E_BIN_DIR) + "/" + name; }
 
-std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
-        std::istringstream ids(Capture("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
-        unsigned long id = 0;
-        if (ids >> id) return id;
-        SleepMs(kPollMs);
-    }
-    return std::nullopt;
-}
-
 bool WaitUntilGone(unsigned long window, int timeoutMs) {
     for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
         const std::string visible = Capture("xdotool search --onlyvisible --name '.' 2>/dev/null");

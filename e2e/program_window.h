@@ -14,8 +14,6 @@ namespace e2e {
 
 // The path of a program built beside the tests.
 std::string BinaryPath(const std::string& name);
-// Waits for a visible window with this exact title; its X id.
-std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs);
 // Waits until the window is no longer visible.
 bool WaitUntilGone(unsigned long window, int timeoutMs);
 

@@ -73,13 +73,17 @@ std::optional<int> Program::WaitForExit(int timeoutMs) {
 }
 
 std::optional<unsigned long> Program::WaitForWindow(const std::string& title, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += kPollMs * 4) {
-        std::istringstream ids(
-            Capture("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+    return WaitForTitle(title, timeoutMs, this);
+}
+
+std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs, Program* owner) {
+    constexpr int kSearchEveryMs = 100;
+    for (int waited = 0; waited <= timeoutMs; waited += kSearchEveryMs) {
+        std::istringstream ids(Capture("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
         unsigned long id = 0;
         if (ids >> id) return id;
-        if (!Running()) return std::nullopt;
-        SleepMs(kPollMs * 4);
+        if (owner != nullptr && !owner->Running()) return std::nullopt;
+        SleepMs(kSearchEveryMs);
     }
     return std::nullopt;
 }

@@ -39,6 +39,9 @@ private:
     std::optional<int> status_;
 };
 
+// Waits for a visible window with this exact title; its X id, or empty on time-out or when
+// `owner` (if given) has ended.
+std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs, Program* owner = nullptr);
 // The window's position and size on the screen.
 QRect WindowGeometry(unsigned long window);
 // A screenshot of the whole screen.
