@@ -81,21 +81,6 @@ Bitmap* DrawingContext::SelectObject(Bitmap* bitmap) {
     return old;
 }
 
-Point DrawingContext::MoveTo(int x, int y) {
-    Point old;
-    if (outputHandle != nullptr && outputHandle != attributeHandle)
-        old = outputHandle->MoveTo(x, y);
-    if (attributeHandle != nullptr) old = attributeHandle->MoveTo(x, y);
-    return old;
-}
-
-BOOL DrawingContext::LineTo(int x, int y) {
-    if (attributeHandle != nullptr && attributeHandle != outputHandle) {
-        attributeHandle->MoveTo(x, y);
-    }
-    return outputHandle != nullptr ? outputHandle->LineTo(x, y) : FALSE;
-}
-
 Point DrawingContext::GetCurrentPosition() const {
     return attributeHandle != nullptr ? attributeHandle->GetCurrentPosition() : Point{};
 }

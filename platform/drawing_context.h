@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/default_font.h"
+#include "platform/device_context.h"
 #include "platform/drawing_constants.h"
 #include "platform/gdi_objects.h"
 #include "platform/pixel_buffer.h"
@@ -72,11 +73,20 @@ class DrawingContext {
     Bitmap* SelectObject(Bitmap* bitmap);
 
     // Moves the current position (and restarts the dash pattern); returns the old position.
-    Point MoveTo(int x, int y);
+    // Inline with LineTo: a frame's wireframe makes ten thousand of these calls.
+    Point MoveTo(int x, int y) {
+        Point old;
+        if (outputHandle != nullptr && outputHandle != attributeHandle) old = outputHandle->MoveTo(x, y);
+        if (attributeHandle != nullptr) old = attributeHandle->MoveTo(x, y);
+        return old;
+    }
     Point MoveTo(Point p) { return MoveTo(p.x, p.y); }
     // A line in the selected pen from the current position to (x, y), end point excluded.
     // Dashes continue from the previous LineTo.
-    BOOL LineTo(int x, int y);
+    BOOL LineTo(int x, int y) {
+        if (attributeHandle != nullptr && attributeHandle != outputHandle) attributeHandle->MoveTo(x, y);
+        return outputHandle != nullptr ? outputHandle->LineTo(x, y) : FALSE;
+    }
     BOOL LineTo(Point p) { return LineTo(p.x, p.y); }
     // The current position.
     Point GetCurrentPosition() const;
