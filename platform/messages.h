@@ -41,6 +41,8 @@ inline constexpr UINT SC_MINIMIZE = 0xF020;  // minimise the window
 inline constexpr UINT SC_MAXIMIZE = 0xF030;  // maximise the window
 inline constexpr UINT SC_CLOSE = 0xF060;     // close the window: becomes WM_CLOSE
 inline constexpr UINT SC_RESTORE = 0xF120;   // restore a minimised or maximised window
+// The bits of wParam that name the command; the low four are the platform's own.
+inline constexpr UINT SYSTEM_COMMAND_MASK = 0xFFF0;
 
 // Icon kinds of WM_SETICON and WM_GETICON.
 inline constexpr WPARAM ICON_SMALL = 0;  // the title-bar icon

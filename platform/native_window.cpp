@@ -329,7 +329,7 @@ LRESULT NativeWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
             PaintDefault();
             return 0;
         case WM_SYSCOMMAND:
-            switch (UINT(wParam) & 0xFFF0u) {
+            switch (UINT(wParam) & SYSTEM_COMMAND_MASK) {
                 case SC_CLOSE:
                     return Send(WM_CLOSE);
                 case SC_MINIMIZE:

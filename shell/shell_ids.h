@@ -12,5 +12,4 @@ inline constexpr UINT IDM_ABOUTBOX = 0x0010;      // the window-menu command of 
 inline constexpr int IDC_PLACEHOLDER = 1000;      // the group box the scene is drawn in
 inline constexpr UINT FRAME_TIMER = 1;            // the frame tick
 inline constexpr UINT FRAME_PERIOD_MS = 25;       // time between the end of one frame and the next tick
-inline constexpr UINT SYSTEM_COMMAND_MASK = 0xFFF0; // the low four bits of a system command are the platform's
 inline constexpr UINT ID_HELP = 57670;            // the platform's Help command
