@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <type_traits>
 
 #include "platform/device_context.h"
 #include "platform/pdf_device.h"
@@ -40,6 +41,22 @@ Window* WindowFromDC(HDC dc) {
     return DeviceContext::IsLive(dc) ? dc->GetWindow() : nullptr;
 }
 
+namespace {
+
+// Runs a setter on the output context when it is a separate one, then on the attribute context,
+// as the classic wrapper does; the attribute context's answer is the one returned, `none` when
+// no handle is attached.
+template <typename Result, typename... Params, typename... Args>
+Result SetOnBoth(HDC output, HDC attribute, std::type_identity_t<Result> none,
+                 Result (DeviceContext::*set)(Params...), Args... args) {
+    Result old = none;
+    if (output != nullptr && output != attribute) old = (output->*set)(args...);
+    if (attribute != nullptr) old = (attribute->*set)(args...);
+    return old;
+}
+
+}  // namespace
+
 DrawingContext::~DrawingContext() {
     if (outputHandle != nullptr) DeleteDC(Detach());
 }
@@ -65,20 +82,11 @@ BOOL DrawingContext::CreateCompatibleDC(DrawingContext* target) {
 }
 
 Pen* DrawingContext::SelectObject(Pen* pen) {
-    Pen* old = nullptr;
-    if (outputHandle != nullptr && outputHandle != attributeHandle)
-        old = outputHandle->SelectPen(pen);
-    if (attributeHandle != nullptr) old = attributeHandle->SelectPen(pen);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, nullptr, &DeviceContext::SelectPen, pen);
 }
 
 Bitmap* DrawingContext::SelectObject(Bitmap* bitmap) {
-    Bitmap* old = nullptr;
-    if (outputHandle != nullptr && outputHandle != attributeHandle) {
-        old = outputHandle->SelectBitmap(bitmap);
-    }
-    if (attributeHandle != nullptr) old = attributeHandle->SelectBitmap(bitmap);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, nullptr, &DeviceContext::SelectBitmap, bitmap);
 }
 
 Point DrawingContext::GetCurrentPosition() const {
@@ -86,12 +94,8 @@ Point DrawingContext::GetCurrentPosition() const {
 }
 
 COLORREF DrawingContext::SetTextColor(COLORREF colour) {
-    COLORREF old = CLR_INVALID;
-    if (outputHandle != nullptr && outputHandle != attributeHandle) {
-        old = outputHandle->SetTextColor(colour);
-    }
-    if (attributeHandle != nullptr) old = attributeHandle->SetTextColor(colour);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, CLR_INVALID, &DeviceContext::SetTextColor,
+                     colour);
 }
 
 COLORREF DrawingContext::GetTextColor() const {
@@ -99,11 +103,7 @@ COLORREF DrawingContext::GetTextColor() const {
 }
 
 int DrawingContext::SetBkMode(int mode) {
-    int old = 0;
-    if (outputHandle != nullptr && outputHandle != attributeHandle)
-        old = outputHandle->SetBkMode(mode);
-    if (attributeHandle != nullptr) old = attributeHandle->SetBkMode(mode);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, 0, &DeviceContext::SetBkMode, mode);
 }
 
 int DrawingContext::GetBkMode() const {
@@ -111,12 +111,8 @@ int DrawingContext::GetBkMode() const {
 }
 
 COLORREF DrawingContext::SetBkColor(COLORREF colour) {
-    COLORREF old = CLR_INVALID;
-    if (outputHandle != nullptr && outputHandle != attributeHandle) {
-        old = outputHandle->SetBkColor(colour);
-    }
-    if (attributeHandle != nullptr) old = attributeHandle->SetBkColor(colour);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, CLR_INVALID, &DeviceContext::SetBkColor,
+                     colour);
 }
 
 COLORREF DrawingContext::GetBkColor() const {
@@ -161,11 +157,7 @@ BOOL DrawingContext::DrawImage(int x, int y, const PixelBuffer& image, const std
 }
 
 int DrawingContext::SetMapMode(int mode) {
-    int old = 0;
-    if (outputHandle != nullptr && outputHandle != attributeHandle)
-        old = outputHandle->SetMapMode(mode);
-    if (attributeHandle != nullptr) old = attributeHandle->SetMapMode(mode);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, 0, &DeviceContext::SetMapMode, mode);
 }
 
 int DrawingContext::GetMapMode() const {
@@ -173,12 +165,7 @@ int DrawingContext::GetMapMode() const {
 }
 
 Point DrawingContext::SetWindowOrg(int x, int y) {
-    Point old;
-    if (outputHandle != nullptr && outputHandle != attributeHandle) {
-        old = outputHandle->SetWindowOrg(x, y);
-    }
-    if (attributeHandle != nullptr) old = attributeHandle->SetWindowOrg(x, y);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, Point{}, &DeviceContext::SetWindowOrg, x, y);
 }
 
 Point DrawingContext::GetWindowOrg() const {
@@ -186,12 +173,7 @@ Point DrawingContext::GetWindowOrg() const {
 }
 
 Point DrawingContext::SetViewportOrg(int x, int y) {
-    Point old;
-    if (outputHandle != nullptr && outputHandle != attributeHandle) {
-        old = outputHandle->SetViewportOrg(x, y);
-    }
-    if (attributeHandle != nullptr) old = attributeHandle->SetViewportOrg(x, y);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, Point{}, &DeviceContext::SetViewportOrg, x, y);
 }
 
 Point DrawingContext::GetViewportOrg() const {
@@ -199,12 +181,7 @@ Point DrawingContext::GetViewportOrg() const {
 }
 
 Size DrawingContext::SetWindowExt(int cx, int cy) {
-    Size old;
-    if (outputHandle != nullptr && outputHandle != attributeHandle) {
-        old = outputHandle->SetWindowExt(cx, cy);
-    }
-    if (attributeHandle != nullptr) old = attributeHandle->SetWindowExt(cx, cy);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, Size{}, &DeviceContext::SetWindowExt, cx, cy);
 }
 
 Size DrawingContext::GetWindowExt() const {
@@ -212,12 +189,7 @@ Size DrawingContext::GetWindowExt() const {
 }
 
 Size DrawingContext::SetViewportExt(int cx, int cy) {
-    Size old;
-    if (outputHandle != nullptr && outputHandle != attributeHandle) {
-        old = outputHandle->SetViewportExt(cx, cy);
-    }
-    if (attributeHandle != nullptr) old = attributeHandle->SetViewportExt(cx, cy);
-    return old;
+    return SetOnBoth(outputHandle, attributeHandle, Size{}, &DeviceContext::SetViewportExt, cx, cy);
 }
 
 Size DrawingContext::GetViewportExt() const {
