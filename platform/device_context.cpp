@@ -369,26 +369,18 @@ BOOL DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceCont
     const Rect from = source->ToDeviceRect(Rect{xSource, ySource, ClampToInt(i64(xSource) + width),
                                                 ClampToInt(i64(ySource) + height)});
     // Only the part inside both the source pixels and the destination device is copied.
-    i64 dx = dest.left;
-    i64 dy = dest.top;
-    i64 sx = from.left;
-    i64 sy = from.top;
-    i64 w = i64(dest.right) - dest.left;
-    i64 h = i64(dest.bottom) - dest.top;
-    const auto clipStart = [](i64* a, i64* b, i64* length) {
-        const i64 shift = std::max(i64(0), std::max(-*a, -*b));
-        *a += shift;
-        *b += shift;
-        *length -= shift;
-    };
-    clipStart(&dx, &sx, &w);
-    clipStart(&dy, &sy, &h);
-    const Size extent = device_->Extent();
-    w = std::min({w, i64(extent.cx) - dx, i64(pixels->Width()) - sx});
-    h = std::min({h, i64(extent.cy) - dy, i64(pixels->Height()) - sy});
-    if (w <= 0 || h <= 0) return TRUE;
-    device_->CopyFrom(Point{int(dx), int(dy)}, Size{int(w), int(h)}, *pixels,
-                      Point{int(sx), int(sy)});
+    Block block{dest.left,
+                dest.top,
+                from.left,
+                from.top,
+                i64(dest.right) - dest.left,
+                i64(dest.bottom) - dest.top};
+    if (!ClipBlock(&block, device_->Extent(), Size{pixels->Width(), pixels->Height()})) {
+        return TRUE;
+    }
+    device_->CopyFrom(Point{int(block.destX), int(block.destY)},
+                      Size{int(block.width), int(block.height)}, *pixels,
+                      Point{int(block.sourceX), int(block.sourceY)});
     return TRUE;
 }
 

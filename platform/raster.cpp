@@ -305,26 +305,31 @@ void FillRect(PixelBuffer& buffer, const Rect& rect, COLORREF colour) {
     for (i64 r = 0; r < h; ++r, row += stride) std::fill_n(row, w, stored);
 }
 
-void Blit(PixelBuffer& dest, Point destOrigin, Size size, const PixelBuffer& source,
-          Point sourceOrigin) {
-    i64 dx = destOrigin.x;
-    i64 dy = destOrigin.y;
-    i64 sx = sourceOrigin.x;
-    i64 sy = sourceOrigin.y;
-    i64 w = size.cx;
-    i64 h = size.cy;
-    // Clip the left and top edges against both buffers, moving both origins together.
+bool ClipBlock(Block* block, Size destExtent, Size sourceExtent) {
+    // The left and top edges of either buffer move both origins by the same amount.
     const auto clipStart = [](i64* a, i64* b, i64* length) {
         const i64 shift = std::max(i64(0), std::max(-*a, -*b));
         *a += shift;
         *b += shift;
         *length -= shift;
     };
-    clipStart(&dx, &sx, &w);
-    clipStart(&dy, &sy, &h);
-    w = std::min({w, i64(dest.Width()) - dx, i64(source.Width()) - sx});
-    h = std::min({h, i64(dest.Height()) - dy, i64(source.Height()) - sy});
-    if (w <= 0 || h <= 0) return;
+    clipStart(&block->destX, &block->sourceX, &block->width);
+    clipStart(&block->destY, &block->sourceY, &block->height);
+    block->width = std::min(
+        {block->width, i64(destExtent.cx) - block->destX, i64(sourceExtent.cx) - block->sourceX});
+    block->height = std::min(
+        {block->height, i64(destExtent.cy) - block->destY, i64(sourceExtent.cy) - block->sourceY});
+    return block->width > 0 && block->height > 0;
+}
+
+void Blit(PixelBuffer& dest, Point destOrigin, Size size, const PixelBuffer& source,
+          Point sourceOrigin) {
+    Block block{destOrigin.x, destOrigin.y, sourceOrigin.x, sourceOrigin.y, size.cx, size.cy};
+    if (!ClipBlock(&block, Size{dest.Width(), dest.Height()},
+                   Size{source.Width(), source.Height()})) {
+        return;
+    }
+    const auto [dx, dy, sx, sy, w, h] = block;
 
     const i64 destStride = dest.Stride();
     const i64 sourceStride = source.Stride();
@@ -352,25 +357,12 @@ void DrawMaskedImage(PixelBuffer& dest, Point origin, const PixelBuffer& image,
         Blit(dest, origin, Size{image.Width(), image.Height()}, image, Point{0, 0});
         return;
     }
-    i64 dx = origin.x;
-    i64 dy = origin.y;
-    i64 sx = 0;
-    i64 sy = 0;
-    i64 w = image.Width();
-    i64 h = image.Height();
-    if (dx < 0) {
-        sx = -dx;
-        w += dx;
-        dx = 0;
+    Block block{origin.x, origin.y, 0, 0, image.Width(), image.Height()};
+    if (!ClipBlock(&block, Size{dest.Width(), dest.Height()},
+                   Size{image.Width(), image.Height()})) {
+        return;
     }
-    if (dy < 0) {
-        sy = -dy;
-        h += dy;
-        dy = 0;
-    }
-    w = std::min(w, i64(dest.Width()) - dx);
-    h = std::min(h, i64(dest.Height()) - dy);
-    if (w <= 0 || h <= 0) return;
+    const auto [dx, dy, sx, sy, w, h] = block;
     const i64 imageStride = image.Stride();
     for (i64 r = 0; r < h; ++r) {
         std::uint32_t* to = dest.Data() + (dy + r) * dest.Stride() + dx;

@@ -35,6 +35,21 @@ std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LinePaint
 // Fills the rectangle (right and bottom excluded) with a colour.
 void FillRect(PixelBuffer& buffer, const Rect& rect, COLORREF colour);
 
+// A block copy: where it lands, where it is read from and its size, in 64 bits so that any int
+// rectangle fits.
+struct Block {
+    std::int64_t destX = 0;
+    std::int64_t destY = 0;
+    std::int64_t sourceX = 0;
+    std::int64_t sourceY = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+// Cuts `block` down to the part inside both a destination of `destExtent` and a source of
+// `sourceExtent`, moving both origins together; false when nothing is left.
+bool ClipBlock(Block* block, Size destExtent, Size sourceExtent);
+
 // Copies a width x height block of `source` at `sourceOrigin` to `destOrigin` in `dest`; only
 // the part inside both buffers is copied. `dest` and `source` may be the same buffer.
 void Blit(PixelBuffer& dest, Point destOrigin, Size size, const PixelBuffer& source,
