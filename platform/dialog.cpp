@@ -61,17 +61,13 @@ Dialog::~Dialog() {
     if (IsWindow()) DestroyWindow();
 }
 
-LRESULT Dialog::InitDialogThunk(CommandTarget& self, WPARAM wParam, LPARAM lParam) {
-    return static_cast<Dialog&>(self).HandleInitDialog(wParam, lParam);
-}
-
 LRESULT Dialog::HandleInitDialog(WPARAM, LPARAM) {
     return OnInitDialog();
 }
 
 const MessageMap* Dialog::GetThisMessageMap() {
     static constexpr MessageMapEntry entries[] = {
-        {WM_INITDIALOG, 0, 0, 0, &Dialog::InitDialogThunk},
+        OnMessageEntry<&Dialog::HandleInitDialog>(WM_INITDIALOG),
         OnCommandEntry<&Dialog::OnOK>(IDOK),
         OnCommandEntry<&Dialog::OnCancel>(IDCANCEL),
     };

@@ -53,7 +53,6 @@ class Dialog : public Window {
     struct State;
     BOOL CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* parent);
     LRESULT HandleInitDialog(WPARAM, LPARAM);
-    static LRESULT InitDialogThunk(CommandTarget& self, WPARAM wParam, LPARAM lParam);
 
     UINT templateId;
     Window* parentWindow;
