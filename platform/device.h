@@ -6,22 +6,23 @@
 
 #include <cstdint>
 
+#include "platform/drawing_constants.h"
 #include "platform/pixel_buffer.h"
 #include "platform/win_types.h"
 
 // Everything a line needs besides its end points.
 struct LineStyle {
-    int penStyle = 0;  // PS_SOLID or PS_DASH
-    int penWidth = 1;  // in device pixels
+    int penStyle = PS_SOLID;  // PS_SOLID or PS_DASH
+    int penWidth = 1;         // in device pixels
     COLORREF penColour = 0;
-    int bkMode = 2;  // OPAQUE fills dash gaps with bkColour
+    int bkMode = OPAQUE;  // OPAQUE fills dash gaps with bkColour
     COLORREF bkColour = 0;
 };
 
 // Everything a text needs besides its position and characters.
 struct TextStyle {
     COLORREF textColour = 0;
-    int bkMode = 2;  // OPAQUE fills the text cell with bkColour first
+    int bkMode = OPAQUE;  // OPAQUE fills the text cell with bkColour first
     COLORREF bkColour = 0;
 };
 
