@@ -1,10 +1,11 @@
 #pragma once
 
-// Draws text into a PixelBuffer through Qt's font engine, in place: a QImage wraps the buffer's
-// memory without copying. Needs a QGuiApplication; without one nothing is drawn. One renderer
-// serves the whole program (the drawing layer runs on the user-interface thread only) and keeps
-// the font, its metrics and the image wrapper between calls, so a frame's few texts are cheap.
-// Glyphs are drawn without smoothing: every glyph pixel is the text colour.
+// Draws text into a PixelBuffer with Qt's font engine. Each text is laid out and drawn once on a
+// scratch image to find its glyph pixels; drawing it then stores those runs of pixels straight
+// into the buffer. Needs a QGuiApplication; without one nothing is drawn. One renderer serves the
+// whole program (the drawing layer runs on the user-interface thread only) and keeps the font,
+// its metrics and the laid-out texts between calls, so a frame's few texts are cheap. Glyphs are
+// drawn without smoothing: every glyph pixel is the text colour.
 
 #include "platform/device.h"
 #include "platform/pixel_buffer.h"
