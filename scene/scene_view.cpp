@@ -1,7 +1,6 @@
 #include "scene/scene_view.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/drawing_context.h"
 #include "platform/window.h"
