@@ -1,7 +1,6 @@
 #include "platform/data_exchange.h"
 
 #include "platform/dialog.h"
-#include "platform/native_window.h"
 
 void DDX_Control(DataExchange* dx, int id, Window& control) {
     if (dx == nullptr || dx->dialog == nullptr || control.IsWindow()) return;

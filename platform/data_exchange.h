@@ -5,7 +5,6 @@
 
 #include "platform/win_types.h"
 
-class Button;
 class Dialog;
 class Window;
 
