@@ -12,6 +12,14 @@
 
 namespace e2e {
 
+// Where a user clicks the main dialog's controls, in dialog units.
+inline const QPoint kBoundingBoxDu(265, 35);
+inline const QPoint kAxesDu(270, 51);
+inline const QPoint kCoordinatesDu(270, 65);
+inline const QPoint kCloseDu(285, 14);
+// The "Close" button itself, kept clear of random input.
+inline const QRect kCloseButtonDu(260, 7, 50, 14);
+
 // The path of a program built beside the tests.
 std::string BinaryPath(const std::string& name);
 // Waits until the window is no longer visible.

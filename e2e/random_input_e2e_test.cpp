@@ -30,13 +30,6 @@ constexpr int kMaxPauseMs = 40;     // longest pause between the parts of an act
 constexpr int kMaxDragSteps = 12;
 constexpr int kMaxStepMs = 30;
 
-// The main dialog's controls, in dialog units.
-const QRect kCloseButtonDu(260, 7, 50, 14);
-const QPoint kBoundingBoxDu(265, 35);
-const QPoint kAxesDu(270, 51);
-const QPoint kCoordinatesDu(270, 65);
-const QPoint kCloseDu(285, 14);
-
 // What each action does; the weights are out of their sum.
 enum class Action { Move, Drag, RightClick, LeftClick, ControlClick, kCount };
 constexpr int kWeights[] = {35, 30, 10, 10, 15};

@@ -13,12 +13,6 @@ constexpr unsigned kGreen = 0x40FF40;
 constexpr unsigned kBlue = 0x4040FF;
 constexpr unsigned kMagenta = 0xFF19FF;
 
-// Where a user clicks each check box, in dialog units.
-const QPoint kBoundingBox(265, 35);
-const QPoint kAxes(270, 51);
-const QPoint kCoordinates(270, 65);
-const QPoint kClose(285, 14);
-
 struct Colours {
     int white, red, green, blue, magenta;
 };
@@ -53,13 +47,13 @@ TEST(WavegridOnX, AnimatesFollowsTheCheckBoxesTurnsAndCloses) {
     EXPECT_EQ(start.red + start.green + start.blue + start.magenta, 0);
 
     // "Bounding box" adds white edges, and nothing else of the overlay.
-    app.ClickDialogUnits(kBoundingBox.x(), kBoundingBox.y());
+    app.ClickDialogUnits(kBoundingBoxDu.x(), kBoundingBoxDu.y());
     const Colours box = Count(app.Settle());
     EXPECT_GT(box.white, 200);
     EXPECT_EQ(box.red + box.green + box.blue + box.magenta, 0);
 
     // "Axes" adds the red, green and blue dashed axes and their magenta labels.
-    app.ClickDialogUnits(kAxes.x(), kAxes.y());
+    app.ClickDialogUnits(kAxesDu.x(), kAxesDu.y());
     const Colours axes = Count(app.Settle());
     EXPECT_GT(axes.red, 10);
     EXPECT_GT(axes.green, 10);
@@ -67,7 +61,7 @@ TEST(WavegridOnX, AnimatesFollowsTheCheckBoxesTurnsAndCloses) {
     EXPECT_GT(axes.magenta, 0);
 
     // "Coordinates" adds the magenta corner texts.
-    app.ClickDialogUnits(kCoordinates.x(), kCoordinates.y());
+    app.ClickDialogUnits(kCoordinatesDu.x(), kCoordinatesDu.y());
     const Colours corners = Count(app.Settle());
     EXPECT_GT(corners.magenta, axes.magenta + 100);
 
@@ -83,13 +77,13 @@ TEST(WavegridOnX, AnimatesFollowsTheCheckBoxesTurnsAndCloses) {
     EXPECT_GT(CountDifferent(still2, turned), drift + 200) << "the drag did not turn the scene";
 
     // Unchecking "Bounding box" removes the whole overlay.
-    app.ClickDialogUnits(kBoundingBox.x(), kBoundingBox.y());
+    app.ClickDialogUnits(kBoundingBoxDu.x(), kBoundingBoxDu.y());
     const Colours off = Count(app.Settle());
     EXPECT_EQ(off.white, 0);
     EXPECT_EQ(off.red + off.green + off.blue + off.magenta, 0);
 
     // "Close" ends the program with exit status 0.
-    app.ClickDialogUnits(kClose.x(), kClose.y());
+    app.ClickDialogUnits(kCloseDu.x(), kCloseDu.y());
     const auto status = app.program.WaitForExit(10000);
     ASSERT_TRUE(status.has_value()) << "Wavegrid did not end after Close";
     EXPECT_EQ(*status, 0);
