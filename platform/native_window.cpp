@@ -48,6 +48,12 @@ std::uint32_t TickCount() {
     return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+// The surface's pixels seen as a Qt image, without a copy.
+QImage SurfaceImage(PixelBuffer& pixels) {
+    return QImage(reinterpret_cast<uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
+                  pixels.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
+}
+
 COLORREF ToColorRef(const QColor& colour) {
     return RGB(std::uint8_t(colour.red()), std::uint8_t(colour.green()),
                std::uint8_t(colour.blue()));
@@ -521,8 +527,7 @@ COLORREF NativeWindow::BackgroundColour() const {
 void NativeWindow::PrepareSurface() {
     PixelBuffer& pixels = surface.Pixels();
     if (pixels.Width() == 0 || pixels.Height() == 0) return;
-    QImage image(reinterpret_cast<uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
-                 pixels.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
+    QImage image = SurfaceImage(pixels);
     if (paintEvent != nullptr || renderingOwnLook) {
         // Inside the window's own painting it cannot be rendered again: start from the background.
         image.fill(widget->palette().color(widget->backgroundRole()));
@@ -556,9 +561,8 @@ PixelBuffer* NativeWindow::BeginPaint() {
     if (widget == nullptr) return nullptr;
     surface.Fit(widget->width(), widget->height());
     PixelBuffer& pixels = surface.Pixels();
-    const COLORREF background = BackgroundColour();
-    for (int y = 0; y < pixels.Height(); ++y)
-        for (int x = 0; x < pixels.Width(); ++x) pixels.SetPixel(x, y, background);
+    std::fill_n(pixels.Data(), std::size_t(pixels.Stride()) * std::size_t(pixels.Height()),
+                PixelBuffer::ToStored(BackgroundColour()));
     return &pixels;
 }
 
@@ -568,12 +572,8 @@ void NativeWindow::EndPaint() {
 }
 
 void NativeWindow::DrawSurface() {
-    const PixelBuffer& pixels = surface.Pixels();
-    const QImage image(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(),
-                       pixels.Height(), pixels.Stride() * int(sizeof(std::uint32_t)),
-                       QImage::Format_RGB32);
     QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), image);
+    painter.drawImage(QPoint(0, 0), SurfaceImage(surface.Pixels()));
 }
 
 void NativeWindow::PaintDefault() {
