@@ -12,6 +12,8 @@ namespace dt = dialog_templates;
 
 // The program icon: a white box with its red, green and blue axes, in the classic 16 colours
 // ('0' black ... 'F' white, '.' transparent).
+// The rows are the picture, one string a row, so the formatter leaves them be.
+// clang-format off
 constexpr const char* kIcon32[] = {
     ".000000000000000000000000000000.",
     "00000000000000000000000000000000",
@@ -65,10 +67,12 @@ constexpr const char* kIcon16[] = {
     ".00000000000000.",
 };
 
+// clang-format on
 constexpr IconImage kIconImages[] = {{32, 32, kIcon32}, {16, 16, kIcon16}};
 constexpr IconResource kIcons[] = {{IDR_MAINFRAME, kIconImages}};
 
-constexpr auto kAboutControls = dt::AboutControls("Boxview version 1.0", "A box turned with the mouse");
+constexpr auto kAboutControls =
+    dt::AboutControls("Boxview version 1.0", "A box turned with the mouse");
 constexpr ControlTemplate kMainControls[] = {
     dt::kCloseButton,
     dt::CancelButton(260, 23, WS_TABSTOP),
@@ -89,7 +93,8 @@ constexpr VersionString kVersionStrings[] = {
     {"ProductName", "Boxview Appilication"},
     {"ProductVersion", "1, 0, 0, 7"},
 };
-constexpr VersionInfo kVersion{{1, 0, 0, 7}, {1, 0, 0, 7}, VFT_APP, 0x0809, 0x04B0, kVersionStrings};
+constexpr VersionInfo kVersion{{1, 0, 0, 7},           {1, 0, 0, 7},         VFT_APP,
+                               dt::kLanguageEnglishUK, dt::kCodePageUnicode, kVersionStrings};
 
 }  // namespace
 

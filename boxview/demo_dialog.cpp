@@ -15,7 +15,9 @@ constexpr COLORREF kMarkerColour = RGB(255, 255, 255);
 
 }  // namespace
 
-DemoDialog::DemoDialog(Window* parent) : DemoDialogFrame(parent) { icon = LoadIcon(IDR_MAINFRAME); }
+DemoDialog::DemoDialog(Window* parent) : DemoDialogFrame(parent) {
+    icon = LoadIcon(IDR_MAINFRAME);
+}
 
 DemoDialog::~DemoDialog() = default;
 

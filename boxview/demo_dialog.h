@@ -8,7 +8,7 @@ namespace boxview {
 
 // Boxview's main dialog: a box with dashed axes and a marker pinned to (1, 1, 1).
 class DemoDialog : public DemoDialogFrame<DemoDialog> {
-public:
+  public:
     explicit DemoDialog(Window* parent = nullptr);
     ~DemoDialog() override;
 

@@ -44,11 +44,13 @@ TEST(BoxviewOnX, TurnsWithTheMouseAndClosesCleanly) {
     const QRect aboutRect = WindowGeometry(*about);
     // Drag in a part of the drawing area the about box does not cover.
     QPoint from = app.ToScreen(QPoint(20, area.height() - 20));
-    if (aboutRect.contains(from)) from = app.ToScreen(QPoint(area.width() - 20, area.height() - 20));
+    if (aboutRect.contains(from))
+        from = app.ToScreen(QPoint(area.width() - 20, area.height() - 20));
     Drag(from, from + QPoint(0, -15));
     SleepMs(300);
     const QImage behind = app.Capture();
-    EXPECT_GT(CountDifferent(reset, behind), 0) << "no frame was drawn while the about box was open";
+    EXPECT_GT(CountDifferent(reset, behind), 0)
+        << "no frame was drawn while the about box was open";
     Key("Escape");
     EXPECT_TRUE(WaitUntilGone(*about, 5000)) << "Escape did not close the about box";
 

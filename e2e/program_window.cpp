@@ -15,7 +15,9 @@ constexpr int kPollMs = 100;
 
 }  // namespace
 
-std::string BinaryPath(const std::string& name) { return std::string(E2E_BIN_DIR) + "/" + name; }
+std::string BinaryPath(const std::string& name) {
+    return std::string(E2E_BIN_DIR) + "/" + name;
+}
 
 bool WaitUntilGone(unsigned long window, int timeoutMs) {
     for (int waited = 0; waited <= timeoutMs; waited += kPollMs) {
@@ -43,7 +45,8 @@ ProgramWindow::ProgramWindow(const std::string& path, const std::string& title) 
 QPoint ProgramWindow::DialogUnitsToScreen(int x, int y) const {
     const double sx = area_.width() / kAreaWidthDu;
     const double sy = area_.height() / kAreaHeightDu;
-    return QPoint(area_.left() + int((x - kAreaLeftDu) * sx), area_.top() + int((y - kAreaTopDu) * sy));
+    return QPoint(area_.left() + int((x - kAreaLeftDu) * sx),
+                  area_.top() + int((y - kAreaTopDu) * sy));
 }
 
 void ProgramWindow::ClickDialogUnits(int x, int y) {
@@ -51,7 +54,9 @@ void ProgramWindow::ClickDialogUnits(int x, int y) {
     Click(p.x(), p.y());
 }
 
-QImage ProgramWindow::Capture() const { return Crop(Screenshot(), area_); }
+QImage ProgramWindow::Capture() const {
+    return Crop(Screenshot(), area_);
+}
 
 QImage ProgramWindow::Settle(int ms) const {
     SleepMs(ms);

@@ -26,7 +26,7 @@ std::string BinaryPath(const std::string& name);
 bool WaitUntilGone(unsigned long window, int timeoutMs);
 
 class ProgramWindow {
-public:
+  public:
     ProgramWindow(const std::string& path, const std::string& title);
 
     // The window appeared and its drawing area was found.
@@ -47,7 +47,7 @@ public:
     Program program;
     unsigned long window = 0;
 
-private:
+  private:
     bool started_ = false;
     QRect area_;
 };

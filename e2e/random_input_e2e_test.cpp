@@ -42,20 +42,24 @@ constexpr int kAnimationGapMs = 500;
 constexpr QPoint kCheckDrag(60, 40);
 
 std::uint64_t ChooseSeed() {
-    if (const char* fixed = std::getenv("RANDOM_INPUT_SEED")) return std::strtoull(fixed, nullptr, 10);
+    if (const char* fixed = std::getenv("RANDOM_INPUT_SEED"))
+        return std::strtoull(fixed, nullptr, 10);
     return std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count());
 }
 
 class RandomUser {
-public:
+  public:
     RandomUser(ProgramWindow& app, std::uint64_t seed, std::vector<QPoint> controls)
         : app_(app), random_(seed), controls_(std::move(controls)) {
         const QRect area = app.DrawingArea();
         inside_ = area.adjusted(kEdgeMargin, kEdgeMargin, -kEdgeMargin, -kEdgeMargin);
         window_ = WindowGeometry(app.window);
-        const QPoint closeTopLeft = app.DialogUnitsToScreen(kCloseButtonDu.left(), kCloseButtonDu.top());
-        const QPoint closeBottomRight = app.DialogUnitsToScreen(kCloseButtonDu.right(), kCloseButtonDu.bottom());
-        close_ = QRect(closeTopLeft, closeBottomRight).adjusted(-kCloseMargin, -kCloseMargin, kCloseMargin, kCloseMargin);
+        const QPoint closeTopLeft =
+            app.DialogUnitsToScreen(kCloseButtonDu.left(), kCloseButtonDu.top());
+        const QPoint closeBottomRight =
+            app.DialogUnitsToScreen(kCloseButtonDu.right(), kCloseButtonDu.bottom());
+        close_ = QRect(closeTopLeft, closeBottomRight)
+                     .adjusted(-kCloseMargin, -kCloseMargin, kCloseMargin, kCloseMargin);
     }
 
     // One random action; what it was.
@@ -104,7 +108,7 @@ public:
         return action;
     }
 
-private:
+  private:
     Action Pick() {
         int total = 0;
         for (int k = 0; k < int(Action::kCount); ++k) total += Weight(Action(k));
@@ -130,19 +134,24 @@ private:
     }
 
     // A point of the drawing area, clear of its frame.
-    QPoint InArea() { return {Between(inside_.left(), inside_.right()), Between(inside_.top(), inside_.bottom())}; }
+    QPoint InArea() {
+        return {Between(inside_.left(), inside_.right()), Between(inside_.top(), inside_.bottom())};
+    }
 
     // A point of the window anywhere but on or near "Close".
     QPoint InWindow() {
         for (;;) {
-            const QPoint p(Between(window_.left(), window_.right()), Between(window_.top(), window_.bottom()));
+            const QPoint p(Between(window_.left(), window_.right()),
+                           Between(window_.top(), window_.bottom()));
             if (!close_.contains(p)) return p;
         }
     }
 
     void Pause() { SleepMs(Between(0, kMaxPauseMs)); }
 
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    int Between(int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random_);
+    }
 
     ProgramWindow& app_;
     std::mt19937_64 random_;
@@ -179,8 +188,8 @@ InputRun RandomInput(ProgramWindow& app, std::uint64_t seed, const std::vector<Q
 }
 
 void Print(const char* program, std::uint64_t seed, const InputRun& run) {
-    std::cout << program << ": seed " << seed << " (replay with RANDOM_INPUT_SEED=" << seed << "): "
-              << run.actions << " actions: " << run.counts[int(Action::Move)] << " moves, "
+    std::cout << program << ": seed " << seed << " (replay with RANDOM_INPUT_SEED=" << seed
+              << "): " << run.actions << " actions: " << run.counts[int(Action::Move)] << " moves, "
               << run.counts[int(Action::Drag)] << " drags, " << run.counts[int(Action::RightClick)]
               << " right clicks, " << run.counts[int(Action::LeftClick)] << " left clicks, "
               << run.counts[int(Action::ControlClick)] << " control clicks" << std::endl;
@@ -200,7 +209,8 @@ TEST(RandomInputOnX, WavegridSurvivesAndStillAnimates) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const InputRun run = RandomInput(app, seed, {kBoundingBoxDu, kAxesDu, kCoordinatesDu});
     Print("wavegrid", seed, run);
-    ASSERT_FALSE(run.diedEarly) << "Wavegrid ended during the input, after " << run.actions << " actions";
+    ASSERT_FALSE(run.diedEarly) << "Wavegrid ended during the input, after " << run.actions
+                                << " actions";
     ASSERT_TRUE(app.program.Running()) << "Wavegrid ended during the input";
 
     const QImage a = app.Settle(kSettleMs);
@@ -218,7 +228,8 @@ TEST(RandomInputOnX, BoxviewSurvivesAndStillTurns) {
     // Boxview has no control to click but "Close".
     const InputRun run = RandomInput(app, seed, {});
     Print("boxview", seed, run);
-    ASSERT_FALSE(run.diedEarly) << "Boxview ended during the input, after " << run.actions << " actions";
+    ASSERT_FALSE(run.diedEarly) << "Boxview ended during the input, after " << run.actions
+                                << " actions";
     ASSERT_TRUE(app.program.Running()) << "Boxview ended during the input";
 
     const QRect area = app.DrawingArea();

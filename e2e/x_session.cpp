@@ -79,7 +79,8 @@ std::optional<unsigned long> Program::WaitForWindow(const std::string& title, in
 std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs, Program* owner) {
     constexpr int kSearchEveryMs = 100;
     for (int waited = 0; waited <= timeoutMs; waited += kSearchEveryMs) {
-        std::istringstream ids(Capture("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+        std::istringstream ids(
+            Capture("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null"));
         unsigned long id = 0;
         if (ids >> id) return id;
         if (owner != nullptr && !owner->Running()) return std::nullopt;
@@ -111,7 +112,9 @@ QImage Screenshot() {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage Crop(const QImage& image, const QRect& rect) { return image.copy(rect); }
+QImage Crop(const QImage& image, const QRect& rect) {
+    return image.copy(rect);
+}
 
 QRect FindDrawingArea(const QImage& screen, const QRect& window) {
     // The drawing area is the one region of the window with no dialog background in it: the
@@ -132,16 +135,24 @@ QRect FindDrawingArea(const QImage& screen, const QRect& window) {
         return std::pair{bestStart, bestLength};
     };
     const int midY = area.top() + area.height() / 2;
-    const auto [left, width] = longestRun(area.left(), area.right(), [&](int x) { return drawn(x, midY); });
+    const auto [left, width] =
+        longestRun(area.left(), area.right(), [&](int x) { return drawn(x, midY); });
     if (width == 0) return {};
     const int midX = left + width / 2;
-    const auto [top, height] = longestRun(area.top(), area.bottom(), [&](int y) { return drawn(midX, y); });
+    const auto [top, height] =
+        longestRun(area.top(), area.bottom(), [&](int y) { return drawn(midX, y); });
     return QRect(left, top, width, height);
 }
 
-void MoveTo(int x, int y) { Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-void Press(int button) { Run("xdotool mousedown " + std::to_string(button)); }
-void Release(int button) { Run("xdotool mouseup " + std::to_string(button)); }
+void MoveTo(int x, int y) {
+    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+void Press(int button) {
+    Run("xdotool mousedown " + std::to_string(button));
+}
+void Release(int button) {
+    Run("xdotool mouseup " + std::to_string(button));
+}
 
 void Click(int x, int y, int button) {
     MoveTo(x, y);
@@ -165,9 +176,13 @@ void Drag(QPoint from, QPoint to, int steps, int stepDelayMs) {
     Release(1);
 }
 
-void Key(const std::string& keys) { Run("xdotool key " + keys); }
+void Key(const std::string& keys) {
+    Run("xdotool key " + keys);
+}
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 int CountColour(const QImage& image, const QRect& area, unsigned rgb) {
     return CountNear(image, area, rgb, 0);

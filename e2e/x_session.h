@@ -21,7 +21,7 @@ int Run(const std::string& command);
 
 // A program started for a test; it is killed at the end if it is still running.
 class Program {
-public:
+  public:
     explicit Program(const std::string& path);
     ~Program();
     Program(const Program&) = delete;
@@ -34,14 +34,15 @@ public:
     // True while the process runs.
     bool Running();
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
 
 // Waits for a visible window with this exact title; its X id, or empty on time-out or when
 // `owner` (if given) has ended.
-std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs, Program* owner = nullptr);
+std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs,
+                                          Program* owner = nullptr);
 // The window's position and size on the screen.
 QRect WindowGeometry(unsigned long window);
 // A screenshot of the whole screen.

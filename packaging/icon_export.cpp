@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         const QString size = QString("%1x%2").arg(image.pixels.Width()).arg(image.pixels.Height());
         const QString dir = QString(argv[2]) + "/" + size + "/apps";
         if (!QDir().mkpath(dir)) return EXIT_FAILURE;
-        if (!ToImage(image).save(dir + "/" + QString::fromStdString(program) + ".png", "PNG")) return EXIT_FAILURE;
+        if (!ToImage(image).save(dir + "/" + QString::fromStdString(program) + ".png", "PNG"))
+            return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
 }

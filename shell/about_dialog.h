@@ -5,14 +5,14 @@
 
 // The about box: template 100, nothing of its own.
 class AboutDialog : public Dialog {
-public:
+  public:
     AboutDialog();
     ~AboutDialog() override;
 
     // An empty map of its own that falls back to the dialog's.
     const MessageMap* GetMessageMap() const override;
 
-protected:
+  protected:
     // Binds nothing.
     void DoDataExchange(DataExchange* dx) override;
 };

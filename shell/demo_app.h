@@ -8,7 +8,7 @@
 
 template <class DemoDialog>
 class DemoApp : public Application {
-public:
+  public:
     // The Help command goes to the platform's help handler.
     const MessageMap* GetMessageMap() const override {
         static constexpr MessageMapEntry entries[] = {

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/data_exchange.h"
 #include "platform/buffered_dc.h"
+#include "platform/data_exchange.h"
 #include "platform/dialog.h"
-#include "platform/icon.h"
 #include "platform/drawing_context.h"
+#include "platform/icon.h"
 #include "platform/menu.h"
 #include "platform/message_map.h"
 #include "platform/messages.h"
@@ -30,7 +30,7 @@ inline constexpr Point kHintPosition{1, 1};
 
 template <class DemoDialog>
 class DemoDialogFrame : public Dialog {
-public:
+  public:
     // The common map: system commands, painting, the drag icon and the frame tick.
     const MessageMap* GetMessageMap() const override {
         static constexpr MessageMapEntry entries[] = {
@@ -89,7 +89,7 @@ public:
         Default();
     }
 
-protected:
+  protected:
     explicit DemoDialogFrame(Window* parent) : Dialog(IDD_MAIN_DIALOG, parent) {}
 
     // Opens the frame both programs draw: a BufferedDC over the placeholder's client area,
@@ -126,11 +126,11 @@ protected:
         }
         SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Self().icon));
         SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Self().icon));
-        if constexpr (requires(DemoDialog& d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
+        if constexpr (requires(DemoDialog & d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
         Self().SetupScene();
         return TRUE;
     }
 
-private:
+  private:
     DemoDialog& Self() { return static_cast<DemoDialog&>(*this); }
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark in the build directory; each prints its figures beside its reference.
 set -euo pipefail
-build=$1
+build=${1:?usage: run-benchmarks.sh BUILD-DIR}
 found=0
 for b in "$build"/bin/*_bench; do
     [ -x "$b" ] || continue

@@ -2,8 +2,8 @@
 # Starts one of the programs from the build directory. Without a display to show it on, it
 # writes a snapshot of the program's window instead and says where.
 set -euo pipefail
-build=$1
-program=$2
+build=${1:?usage: run-program.sh BUILD-DIR PROGRAM}
+program=${2:?usage: run-program.sh BUILD-DIR PROGRAM}
 binary="$build/bin/$program"
 if [ ! -x "$binary" ]; then
     echo "$program is not built yet: this checkout has no $program program." >&2

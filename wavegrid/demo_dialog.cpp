@@ -16,7 +16,9 @@ constexpr int kResetRotation = 1;
 constexpr COLORREF kWireColour = RGB(128, 128, 128);
 constexpr int kWireWidth = 1;
 
-bool IsChecked(Button& box) { return box.SendMessage(BM_GETCHECK) == BST_CHECKED; }
+bool IsChecked(Button& box) {
+    return box.SendMessage(BM_GETCHECK) == BST_CHECKED;
+}
 
 }  // namespace
 
@@ -26,7 +28,9 @@ DemoDialog::DemoDialog(Window* parent) : DemoDialogFrame(parent) {
 }
 
 // A dialog destroyed without Close or Cancel would otherwise lose its buffer.
-DemoDialog::~DemoDialog() { ReleaseVertices(); }
+DemoDialog::~DemoDialog() {
+    ReleaseVertices();
+}
 
 const MessageMap* DemoDialog::GetMessageMap() const {
     static constexpr MessageMapEntry entries[] = {
@@ -86,7 +90,9 @@ void DemoDialog::OnBoundingBoxClicked() {
     axesCheck.EnableWindow(enable);
 }
 
-void DemoDialog::ReleaseVertices() { wavegrid::ReleaseVertices(vertices); }
+void DemoDialog::ReleaseVertices() {
+    wavegrid::ReleaseVertices(vertices);
+}
 
 void DemoDialog::OnOK() {
     // Stopped first, so no tick can reach a frame between the release and the end of the loop.

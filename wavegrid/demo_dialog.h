@@ -10,7 +10,7 @@ namespace wavegrid {
 
 // Wavegrid's main dialog: the animated wave surface and the bounding-box check boxes.
 class DemoDialog : public DemoDialogFrame<DemoDialog> {
-public:
+  public:
     explicit DemoDialog(Window* parent = nullptr);
     ~DemoDialog() override;
 
@@ -38,7 +38,7 @@ public:
     int columns = kMeshColumns;
     int rows = kMeshRows;
 
-protected:
+  protected:
     void DoDataExchange(DataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;

@@ -20,7 +20,9 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int kMaxTabulatedColumns = 256;
 constexpr std::size_t kProjectionBatch = 64;
 
-std::size_t Index(int i, int j, int columns) { return std::size_t(i) * std::size_t(columns) + std::size_t(j); }
+std::size_t Index(int i, int j, int columns) {
+    return std::size_t(i) * std::size_t(columns) + std::size_t(j);
+}
 
 }  // namespace
 
@@ -65,7 +67,9 @@ void ComputeHeights(MeshVertex* vertices, int columns, int rows, int phase) {
     }
 }
 
-int NextPhase(int phase) { return (phase + 1) % kFullTurn; }
+int NextPhase(int phase) {
+    return (phase + 1) % kFullTurn;
+}
 
 void ProjectVertices(SceneView& view, MeshVertex* vertices, int columns, int rows) {
     const std::size_t count = std::size_t(rows) * std::size_t(columns);
@@ -104,7 +108,8 @@ void DrawWireframe(DrawingContext& dc, const MeshVertex* vertices, int columns, 
     dc.MoveTo(at(rows - 1, 0).screenX, at(rows - 1, 0).screenY);
     for (int j = 0; j < columns; ++j) dc.LineTo(at(rows - 1, j).screenX, at(rows - 1, j).screenY);
     dc.MoveTo(at(0, columns - 1).screenX, at(0, columns - 1).screenY);
-    for (int i = 0; i < rows; ++i) dc.LineTo(at(i, columns - 1).screenX, at(i, columns - 1).screenY);
+    for (int i = 0; i < rows; ++i)
+        dc.LineTo(at(i, columns - 1).screenX, at(i, columns - 1).screenY);
 }
 
 }  // namespace wavegrid

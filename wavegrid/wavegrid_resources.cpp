@@ -13,6 +13,8 @@ namespace dt = dialog_templates;
 
 // The program icon: a small wave in yellow, white and grey lines on black, in the classic 16
 // colours ('0' black ... 'F' white, '.' transparent).
+// The rows are the picture, one string a row, so the formatter leaves them be.
+// clang-format off
 constexpr const char* kIcon32[] = {
     ".000000000000000000000000000000.",
     "00000000000000000000000000000000",
@@ -66,10 +68,12 @@ constexpr const char* kIcon16[] = {
     ".00000000000000.",
 };
 
+// clang-format on
 constexpr IconImage kIconImages[] = {{32, 32, kIcon32}, {16, 16, kIcon16}};
 constexpr IconResource kIcons[] = {{IDR_MAINFRAME, kIconImages}};
 
-constexpr auto kAboutControls = dt::AboutControls("Wavegrid version 1.0", "A wave surface drawn with lines");
+constexpr auto kAboutControls =
+    dt::AboutControls("Wavegrid version 1.0", "A wave surface drawn with lines");
 constexpr UINT kCheckBox = dt::kShown | BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr ControlTemplate kMainControls[] = {
     dt::kCloseButton,
@@ -94,7 +98,8 @@ constexpr VersionString kVersionStrings[] = {
     {"ProductName", "Wavegrid Application"},
     {"ProductVersion", "1, 0, 2, 7"},
 };
-constexpr VersionInfo kVersion{{1, 0, 2, 7}, {1, 0, 2, 7}, VFT_APP, 0x0809, 0x04B0, kVersionStrings};
+constexpr VersionInfo kVersion{{1, 0, 2, 7},           {1, 0, 2, 7},         VFT_APP,
+                               dt::kLanguageEnglishUK, dt::kCodePageUnicode, kVersionStrings};
 
 }  // namespace
 

@@ -23,9 +23,9 @@
 
 namespace {
 
-using harness::TextAt;
 using harness::Grab;
 using harness::Pump;
+using harness::TextAt;
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -33,9 +33,10 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // The dialog with a record of when each frame tick started and ended.
 class RecordingDialog : public boxview::DemoDialog {
-public:
+  public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message != WM_TIMER || wParam != FRAME_TIMER) return DemoDialog::WindowProc(message, wParam, lParam);
+        if (message != WM_TIMER || wParam != FRAME_TIMER)
+            return DemoDialog::WindowProc(message, wParam, lParam);
         tickStarts.push_back(clock.nsecsElapsed());
         const LRESULT result = DemoDialog::WindowProc(message, wParam, lParam);
         tickEnds.push_back(clock.nsecsElapsed());
@@ -77,7 +78,8 @@ TEST_F(BoxviewDialog, FirstFrameShowsHintAndMarkerOnBlack) {
 
     const Point marker = ExpectedMarker(client.Width(), client.Height());
     const QImage text = harness::RenderText("* <1, 1, 1>", kWhite);
-    EXPECT_TRUE(TextAt(frame, marker, text, kWhite)) << "marker not at " << marker.x << ", " << marker.y;
+    EXPECT_TRUE(TextAt(frame, marker, text, kWhite))
+        << "marker not at " << marker.x << ", " << marker.y;
 }
 
 TEST_F(BoxviewDialog, MarkerOnA400By400Area) {
@@ -127,7 +129,8 @@ TEST_F(BoxviewDialog, TicksArePeriodPlusFrameApart) {
     ASSERT_EQ(dialog.tickStarts.size(), dialog.tickEnds.size());
     for (std::size_t k = 1; k < dialog.tickStarts.size(); ++k) {
         const double gapMs = double(dialog.tickStarts[k] - dialog.tickEnds[k - 1]) / 1e6;
-        EXPECT_GE(gapMs, 24.0) << "tick " << k << " came " << gapMs << " ms after the previous frame";
+        EXPECT_GE(gapMs, 24.0) << "tick " << k << " came " << gapMs
+                               << " ms after the previous frame";
     }
     // At most one tick per 25 ms of waiting: nothing piles up.
     EXPECT_LE(dialog.tickStarts.size(), 400u / 25u + 1u);
@@ -136,10 +139,13 @@ TEST_F(BoxviewDialog, TicksArePeriodPlusFrameApart) {
 struct SysCommandCase {
     UINT command;
     bool opensAbout;
-    friend void PrintTo(const SysCommandCase& c, std::ostream* os) { *os << "command " << c.command; }
+    friend void PrintTo(const SysCommandCase& c, std::ostream* os) {
+        *os << "command " << c.command;
+    }
 };
 
-class BoxviewSysCommand : public BoxviewDialog, public ::testing::WithParamInterface<SysCommandCase> {};
+class BoxviewSysCommand : public BoxviewDialog,
+                          public ::testing::WithParamInterface<SysCommandCase> {};
 
 TEST_P(BoxviewSysCommand, OpensTheAboutBoxForItsCommandsOnly) {
     bool opened = false;
@@ -175,14 +181,18 @@ TEST(BoxviewModal, CloseCommandsEndTheDialog) {
         int result;
     };
     const Case cases[] = {
-        {"SC_CLOSE", [](boxview::DemoDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL},
+        {"SC_CLOSE", [](boxview::DemoDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); },
+         IDCANCEL},
         {"Close button",
          [](boxview::DemoDialog& d) {
              QWidget* close = NativeWindow::Of(d.GetDlgItem(IDOK))->Widget();
              QTest::mouseClick(close, Qt::LeftButton);
          },
          IDOK},
-        {"Escape", [](boxview::DemoDialog& d) { QTest::keyClick(NativeWindow::Of(&d)->Widget(), Qt::Key_Escape); },
+        {"Escape",
+         [](boxview::DemoDialog& d) {
+             QTest::keyClick(NativeWindow::Of(&d)->Widget(), Qt::Key_Escape);
+         },
          IDCANCEL},
     };
     for (const Case& c : cases) {
@@ -199,7 +209,8 @@ TEST(BoxviewModal, CloseCommandsEndTheDialog) {
 
 // A main dialog template without the drawing area.
 constexpr ControlTemplate kNoPlaceholderControls[] = {
-    {ControlKind::Button, "Close", IDOK, 260, 7, 50, 14, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {ControlKind::Button, "Close", IDOK, 260, 7, 50, 14,
+     WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
 };
 
 TEST(BoxviewWithoutPlaceholder, FirstTickStopsTheAnimationForGood) {
@@ -240,7 +251,6 @@ TEST_F(BoxviewDialog, QueryDragIconAnswersTheProgramIcon) {
     EXPECT_EQ(dialog.GetIcon(FALSE), dialog.icon);
 }
 
-
 // While minimised the dialog paints its icon centred, with division truncating toward zero.
 TEST(BoxviewMinimised, PaintsTheIconCentred) {
     struct Case {
@@ -267,7 +277,8 @@ TEST(BoxviewMinimised, PaintsTheIconCentred) {
                 if (!image->opaque[std::size_t(y * image->pixels.Width() + x)]) continue;
                 if (px < 0 || py < 0 || px >= painted.width() || py >= painted.height()) continue;
                 ++compared;
-                if (painted.pixel(px, py) == PixelBuffer::ToStored(image->pixels.GetPixel(x, y))) ++same;
+                if (painted.pixel(px, py) == PixelBuffer::ToStored(image->pixels.GetPixel(x, y)))
+                    ++same;
             }
         }
         EXPECT_GT(compared, 50) << c.width << "x" << c.height;
@@ -278,4 +289,6 @@ TEST(BoxviewMinimised, PaintsTheIconCentred) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return harness::RunTests(argc, argv, &boxview::kResources); }
+int main(int argc, char** argv) {
+    return harness::RunTests(argc, argv, &boxview::kResources);
+}

@@ -45,9 +45,13 @@ int RunTests(int argc, char** argv, const ResourceSet* resources) {
     return RUN_ALL_TESTS();
 }
 
-void Pump(int ms) { QTest::qWait(ms); }
+void Pump(int ms) {
+    QTest::qWait(ms);
+}
 
-void After(int ms, std::function<void()> check) { QTimer::singleShot(ms, std::move(check)); }
+void After(int ms, std::function<void()> check) {
+    QTimer::singleShot(ms, std::move(check));
+}
 
 QImage Grab(Window* window) {
     QWidget* widget = WidgetOf(window);
@@ -76,14 +80,16 @@ void PressButton(Window* window, Point client, bool right) {
     QWidget* widget = WidgetOf(window);
     if (widget == nullptr) return;
     MovePointer(window, client);
-    QTest::mousePress(widget, right ? Qt::RightButton : Qt::LeftButton, {}, QPoint(client.x, client.y));
+    QTest::mousePress(widget, right ? Qt::RightButton : Qt::LeftButton, {},
+                      QPoint(client.x, client.y));
 }
 
 void ReleaseButton(Window* window, Point client, bool right) {
     QWidget* widget = WidgetOf(window);
     if (widget == nullptr) return;
     MovePointer(window, client);
-    QTest::mouseRelease(widget, right ? Qt::RightButton : Qt::LeftButton, {}, QPoint(client.x, client.y));
+    QTest::mouseRelease(widget, right ? Qt::RightButton : Qt::LeftButton, {},
+                        QPoint(client.x, client.y));
 }
 
 QImage RenderText(const std::string& text, COLORREF colour) {
@@ -112,7 +118,8 @@ double Coverage(const QImage& image, Point offset, const QImage& reference, COLO
             if (reference.pixel(x, y) != wanted) continue;
             ++seen;
             const int ix = x + offset.x, iy = y + offset.y;
-            if (ix >= 0 && iy >= 0 && ix < image.width() && iy < image.height() && image.pixel(ix, iy) == wanted)
+            if (ix >= 0 && iy >= 0 && ix < image.width() && iy < image.height() &&
+                image.pixel(ix, iy) == wanted)
                 ++matched;
         }
     }
@@ -124,7 +131,8 @@ bool TextAt(const QImage& image, Point offset, const QImage& reference, COLORREF
     constexpr double kOff = 0.75;
     if (Coverage(image, offset, reference, colour) < kThere) return false;
     for (Point d : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
-        if (Coverage(image, {offset.x + d.x, offset.y + d.y}, reference, colour) > kOff) return false;
+        if (Coverage(image, {offset.x + d.x, offset.y + d.y}, reference, colour) > kOff)
+            return false;
     }
     return true;
 }

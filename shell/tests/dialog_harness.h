@@ -57,7 +57,7 @@ inline constexpr int kFewFramesMs = 120;
 // A program's main dialog, made without a modal loop, with its drawing area at hand.
 template <class ProgramDialog>
 class DialogFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(dialog.Create(), TRUE);
         placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);

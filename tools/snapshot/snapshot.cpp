@@ -35,7 +35,7 @@ struct Options {
 // Counts the frame ticks and, after the last one wanted, writes the dialog and ends it.
 template <class ProgramDialog>
 class SnapshotDialog : public ProgramDialog {
-public:
+  public:
     explicit SnapshotDialog(const Options& options) : options(options) {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -49,10 +49,10 @@ public:
 
     bool saved = false;
 
-protected:
+  protected:
     BOOL OnInitDialog() override {
         const BOOL result = ProgramDialog::OnInitDialog();
-        if constexpr (requires(ProgramDialog& d) { d.OnBoundingBoxClicked(); }) {
+        if constexpr (requires(ProgramDialog & d) { d.OnBoundingBoxClicked(); }) {
             this->boundingBoxCheck.SetCheck(options.boundingBox ? BST_CHECKED : BST_UNCHECKED);
             this->axesCheck.SetCheck(options.axes ? BST_CHECKED : BST_UNCHECKED);
             this->coordinatesCheck.SetCheck(options.coordinates ? BST_CHECKED : BST_UNCHECKED);
@@ -61,7 +61,7 @@ protected:
         return result;
     }
 
-private:
+  private:
     bool Save() {
         NativeWindow* native = NativeWindow::Of(this);
         if (native == nullptr || native->Widget() == nullptr) return false;

@@ -33,7 +33,8 @@ void RunFrames(benchmark::State& state) {
         placeholder->ReleaseDC(dc);
         dialog.DrawFrame();
     }
-    state.counters["allocs/frame"] = double(HeapAllocations() - before) / double(state.iterations());
+    state.counters["allocs/frame"] =
+        double(HeapAllocations() - before) / double(state.iterations());
 }
 
 // Sets all three check boxes.
@@ -43,7 +44,9 @@ void SetOverlay(int check) {
     theDialog->coordinatesCheck.SetCheck(check);
 }
 
-void WavegridFrame(benchmark::State& state) { RunFrames(state); }
+void WavegridFrame(benchmark::State& state) {
+    RunFrames(state);
+}
 BENCHMARK(WavegridFrame);
 
 void WavegridFrameWithOverlay(benchmark::State& state) {
@@ -108,14 +111,18 @@ void PlainReference(benchmark::State& state) {
             sx[k] = int((cx * 0.5f / cw + 0.5f) * width);
             sy[k] = int((cy * 0.5f / cw + 0.5f) * height);
         }
-        auto line = [&](int a, int b) { Bresenham(pixels.data(), width, height, sx[a], sy[a], sx[b], sy[b], grey); };
+        auto line = [&](int a, int b) {
+            Bresenham(pixels.data(), width, height, sx[a], sy[a], sx[b], sy[b], grey);
+        };
         for (int i = 0; i < kSide - 1; ++i)
             for (int j = 0; j < kSide - 1; ++j) {
                 line(i * kSide + j, i * kSide + j + 1);
                 line(i * kSide + j, (i + 1) * kSide + j);
             }
-        for (int j = 0; j < kSide - 1; ++j) line((kSide - 1) * kSide + j, (kSide - 1) * kSide + j + 1);
-        for (int i = 0; i < kSide - 1; ++i) line(i * kSide + kSide - 1, (i + 1) * kSide + kSide - 1);
+        for (int j = 0; j < kSide - 1; ++j)
+            line((kSide - 1) * kSide + j, (kSide - 1) * kSide + j + 1);
+        for (int i = 0; i < kSide - 1; ++i)
+            line(i * kSide + kSide - 1, (i + 1) * kSide + kSide - 1);
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }
@@ -124,14 +131,15 @@ BENCHMARK(PlainReference);
 
 // Passes the runs to the console and keeps each one's time and allocations per frame.
 class FrameReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             timeOf[run.benchmark_name()] = run.GetAdjustedRealTime();
             const auto allocs = run.counters.find("allocs/frame");
-            if (allocs != run.counters.end()) allocationsOf[run.benchmark_name()] = allocs->second.value;
+            if (allocs != run.counters.end())
+                allocationsOf[run.benchmark_name()] = allocs->second.value;
         }
     }
     std::map<std::string, double> timeOf;
@@ -158,12 +166,14 @@ int main(int argc, char** argv) {
     const double frame = reporter.timeOf["WavegridFrame"];
     const double reference = reporter.timeOf["PlainReference"];
     if (reference > 0) {
-        std::printf("ratio: Wavegrid frame / plain loop = %.2f (goal: at most 2)\n", frame / reference);
+        std::printf("ratio: Wavegrid frame / plain loop = %.2f (goal: at most 2)\n",
+                    frame / reference);
         std::printf("ratio: Wavegrid frame with the whole overlay / plain loop = %.2f\n",
                     reporter.timeOf["WavegridFrameWithOverlay"] / reference);
     }
-    std::printf("heap allocations per Wavegrid frame: %.2f (goal: none beyond the surface's bitmap)\n",
-                reporter.allocationsOf["WavegridFrame"]);
+    std::printf(
+        "heap allocations per Wavegrid frame: %.2f (goal: none beyond the surface's bitmap)\n",
+        reporter.allocationsOf["WavegridFrame"]);
     std::printf("heap allocations per frame with the overlay: %.2f\n",
                 reporter.allocationsOf["WavegridFrameWithOverlay"]);
     theDialog = nullptr;

@@ -15,7 +15,7 @@ namespace {
 
 // The grid with its state, as the dialog holds it.
 class Grid : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { CreateGrid(vertices, columns, rows); }
     void TearDown() override { ReleaseVertices(vertices); }
     const MeshVertex& At(int i, int j) const { return vertices[i * columns + j]; }
@@ -72,7 +72,8 @@ TEST_F(Grid, HeightsMatchThePerVertexFormulaBitForBit) {
                 const int a = (phase + i) % 360, b = (phase + j) % 360;
                 const float s = float(std::sin(double(b) * columnFactor * 0.017453292f));
                 const float z = float((std::cos(double(a) * rowFactor * 0.017453292f) + s) * 0.5);
-                ASSERT_EQ(At(i, j).z, z) << "phase " << phase << " vertex (" << i << ", " << j << ")";
+                ASSERT_EQ(At(i, j).z, z)
+                    << "phase " << phase << " vertex (" << i << ", " << j << ")";
                 ASSERT_EQ(At(i, j).x, float(2.0 * (double(j) / columns) - 1.0));
                 ASSERT_EQ(At(i, j).y, float(2.0 * (double(i) / rows) - 1.0));
             }
@@ -100,7 +101,8 @@ TEST_F(Grid, PhaseWrapsWithoutAJump) {
     for (int k = 0; k < rows * columns; ++k) ASSERT_EQ(vertices[k].z, at0[k]);
     // The step from 359 to 0 is as small as any other step of the wave.
     double largest = 0;
-    for (int k = 0; k < rows * columns; ++k) largest = std::max(largest, double(std::fabs(at0[k] - at359[k])));
+    for (int k = 0; k < rows * columns; ++k)
+        largest = std::max(largest, double(std::fabs(at0[k] - at359[k])));
     EXPECT_LT(largest, 0.11);
     EXPECT_GT(largest, 0.0);
 }
@@ -132,7 +134,6 @@ TEST_F(Grid, ProjectionTruncatesTowardZero) {
     EXPECT_EQ(At(0, 0).screenX, 0);
     EXPECT_EQ(At(0, 0).screenY, 0);
 }
-
 
 // The wireframe's exact move and line sequence, on a grid whose screen positions encode (i, j).
 TEST_F(Grid, WireframeDrawsEveryEdgeOnceInOrder) {

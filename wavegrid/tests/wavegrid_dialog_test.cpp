@@ -28,7 +28,9 @@ constexpr COLORREF kGreen = RGB(64, 255, 64);
 constexpr COLORREF kBlue = RGB(64, 64, 255);
 constexpr COLORREF kMagenta = RGB(255, 25, 255);
 
-QWidget* WidgetOf(Window* window) { return NativeWindow::Of(window)->Widget(); }
+QWidget* WidgetOf(Window* window) {
+    return NativeWindow::Of(window)->Widget();
+}
 
 // What the overlay shows in a frame.
 struct Overlay {
@@ -39,12 +41,13 @@ struct Overlay {
 
 Overlay Look(const QImage& frame) {
     return {CountColour(frame, kWhite) > 0,
-            CountColour(frame, kRed) > 0 && CountColour(frame, kGreen) > 0 && CountColour(frame, kBlue) > 0,
+            CountColour(frame, kRed) > 0 && CountColour(frame, kGreen) > 0 &&
+                CountColour(frame, kBlue) > 0,
             CountColour(frame, kMagenta)};
 }
 
 class WavegridDialog : public harness::DialogFixture<DemoDialog> {
-protected:
+  protected:
     void Click(int id) {
         QTest::mouseClick(WidgetOf(dialog.GetDlgItem(id)), Qt::LeftButton, {}, QPoint(5, 5));
     }
@@ -64,11 +67,13 @@ TEST_F(WavegridDialog, StartsWithTheBoxOffAndTheSceneTurned) {
     EXPECT_EQ(dialog.view.mouse.angleZ, 0.0f);
     SceneView expected;
     expected.SetRotation(45, 10, 0, 1);
-    for (int k = 0; k < 16; ++k) EXPECT_EQ(dialog.view.modelView.m[k], expected.modelView.m[k]) << k;
+    for (int k = 0; k < 16; ++k)
+        EXPECT_EQ(dialog.view.modelView.m[k], expected.modelView.m[k]) << k;
 
     // The first frames: the hint and the grey wireframe, no overlay.
     const QImage frame = Frame();
-    EXPECT_TRUE(harness::TextAt(frame, {1, 1}, harness::RenderText("Drag mouse to rotate...", kYellow), kYellow));
+    EXPECT_TRUE(harness::TextAt(frame, {1, 1},
+                                harness::RenderText("Drag mouse to rotate...", kYellow), kYellow));
     EXPECT_GT(CountColour(frame, kGrey), 2000);
     const Overlay overlay = Look(frame);
     EXPECT_FALSE(overlay.box);
@@ -97,14 +102,16 @@ struct ClickCase {
     friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class WavegridCheckBoxes : public WavegridDialog, public ::testing::WithParamInterface<ClickCase> {};
+class WavegridCheckBoxes : public WavegridDialog,
+                           public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(WavegridCheckBoxes, OverlayFollowsTheBoundingBoxAlone) {
     const ClickCase& c = GetParam();
     for (int id : c.clicks) Click(id);
     EXPECT_EQ(dialog.boundingBoxCheck.GetCheck(), c.boxChecked ? BST_CHECKED : BST_UNCHECKED);
     EXPECT_EQ(dialog.axesCheck.GetCheck(), c.axesChecked ? BST_CHECKED : BST_UNCHECKED);
-    EXPECT_EQ(dialog.coordinatesCheck.GetCheck(), c.coordinatesChecked ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(dialog.coordinatesCheck.GetCheck(),
+              c.coordinatesChecked ? BST_CHECKED : BST_UNCHECKED);
     EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), c.othersEnabled ? TRUE : FALSE);
     EXPECT_EQ(dialog.coordinatesCheck.IsWindowEnabled(), c.othersEnabled ? TRUE : FALSE);
 
@@ -128,17 +135,50 @@ constexpr int kBox = IDC_BOUNDING_BOX, kAxes = IDC_AXES, kCoordinates = IDC_COOR
 INSTANTIATE_TEST_SUITE_P(
     Clicks, WavegridCheckBoxes,
     ::testing::Values(
-        ClickCase{"DisabledBoxesIgnoreClicks", {kAxes, kCoordinates}, false, false, false, false, false, false, false},
+        ClickCase{"DisabledBoxesIgnoreClicks",
+                  {kAxes, kCoordinates},
+                  false,
+                  false,
+                  false,
+                  false,
+                  false,
+                  false,
+                  false},
         ClickCase{"BoxOnly", {kBox}, true, false, false, true, true, false, false},
         ClickCase{"BoxAndAxes", {kBox, kAxes}, true, true, false, true, true, true, false},
-        ClickCase{"BoxAndCoordinates", {kBox, kCoordinates}, true, false, true, true, true, false, true},
-        ClickCase{"Everything", {kBox, kAxes, kCoordinates}, true, true, true, true, true, true, true},
-        ClickCase{"BoxOffHidesAll", {kBox, kAxes, kCoordinates, kBox}, false, true, true, false, false, false, false},
-        ClickCase{"KeptWhileDisabled", {kBox, kAxes, kCoordinates, kBox, kAxes}, false, true, true, false, false,
-                  false, false},
-        ClickCase{"ComeBackWithTheBox", {kBox, kAxes, kCoordinates, kBox, kBox}, true, true, true, true, true, true,
+        ClickCase{
+            "BoxAndCoordinates", {kBox, kCoordinates}, true, false, true, true, true, false, true},
+        ClickCase{
+            "Everything", {kBox, kAxes, kCoordinates}, true, true, true, true, true, true, true},
+        ClickCase{"BoxOffHidesAll",
+                  {kBox, kAxes, kCoordinates, kBox},
+                  false,
+                  true,
+                  true,
+                  false,
+                  false,
+                  false,
+                  false},
+        ClickCase{"KeptWhileDisabled",
+                  {kBox, kAxes, kCoordinates, kBox, kAxes},
+                  false,
+                  true,
+                  true,
+                  false,
+                  false,
+                  false,
+                  false},
+        ClickCase{"ComeBackWithTheBox",
+                  {kBox, kAxes, kCoordinates, kBox, kBox},
+                  true,
+                  true,
+                  true,
+                  true,
+                  true,
+                  true,
                   true},
-        ClickCase{"AxesOffAgain", {kBox, kAxes, kAxes}, true, false, false, true, true, false, false}),
+        ClickCase{
+            "AxesOffAgain", {kBox, kAxes, kAxes}, true, false, false, true, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {
@@ -159,10 +199,12 @@ TEST(WavegridModal, CloseAndCancelReleaseTheBufferAndEnd) {
         int result;
     };
     const Case cases[] = {
-        {"Close button", [](DemoDialog& d) { QTest::mouseClick(WidgetOf(d.GetDlgItem(IDOK)), Qt::LeftButton); },
+        {"Close button",
+         [](DemoDialog& d) { QTest::mouseClick(WidgetOf(d.GetDlgItem(IDOK)), Qt::LeftButton); },
          IDOK},
         {"Cancel command", [](DemoDialog& d) { d.SendMessage(WM_COMMAND, IDCANCEL); }, IDCANCEL},
-        {"window menu Close", [](DemoDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }, IDCANCEL},
+        {"window menu Close", [](DemoDialog& d) { d.SendMessage(WM_SYSCOMMAND, SC_CLOSE); },
+         IDCANCEL},
     };
     for (const Case& c : cases) {
         DemoDialog dialog;
@@ -184,4 +226,6 @@ TEST(WavegridModal, CloseAndCancelReleaseTheBufferAndEnd) {
 }  // namespace
 }  // namespace wavegrid
 
-int main(int argc, char** argv) { return harness::RunTests(argc, argv, &wavegrid::kResources); }
+int main(int argc, char** argv) {
+    return harness::RunTests(argc, argv, &wavegrid::kResources);
+}
