@@ -2,11 +2,11 @@
 // "Close" button and the same placeholder group box, whose 25 ms frame timer does nothing. What
 // it costs is what the platform, Qt and the X connection cost a program that draws no frames.
 
-#include "platform/application.h"
-#include "platform/dialog.h"
-#include "platform/message_map.h"
-#include "platform/messages.h"
-#include "platform/resources.h"
+#include "platform/app/application.h"
+#include "platform/window/dialog.h"
+#include "platform/window/message_map.h"
+#include "platform/window/messages.h"
+#include "platform/resource/resources.h"
 #include "shell/dialog_templates.h"
 #include "shell/shell_ids.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/pixel.h"
+#include "platform/draw/pixel.h"
 
 namespace boxview {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/draw/win_types.h"
 #include "scene/scene_view.h"
 #include "shell/demo_dialog_frame.h"
 

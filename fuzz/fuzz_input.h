@@ -13,7 +13,7 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/win_types.h"
+#include "platform/draw/win_types.h"
 
 class FuzzInput {
   public:

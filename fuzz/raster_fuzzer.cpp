@@ -15,11 +15,11 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/raster_reference.h"
-#include "platform/device_context.h"
-#include "platform/drawing_context.h"
-#include "platform/gdi_objects.h"
-#include "platform/pixel.h"
-#include "platform/raster.h"
+#include "platform/draw/device_context.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/pixel.h"
+#include "platform/draw/raster.h"
 
 namespace {
 

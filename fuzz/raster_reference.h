@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "platform/pixel_buffer.h"
-#include "platform/raster.h"
-#include "platform/win_types.h"
+#include "platform/draw/pixel_buffer.h"
+#include "platform/draw/raster.h"
+#include "platform/draw/win_types.h"
 
 // The buffer after filling [left, right) x [top, bottom) with `colour`.
 PixelBuffer ExpectedFill(const PixelBuffer& before, std::int64_t left, std::int64_t top,

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/drawing_context.h"
-#include "platform/pixel.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/pixel.h"
 #include "scene/project_point.h"
 
 namespace {

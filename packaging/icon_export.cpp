@@ -8,8 +8,8 @@
 #include <string>
 
 #include "boxview/boxview_resources.h"
-#include "platform/icon.h"
-#include "platform/resources.h"
+#include "platform/resource/icon.h"
+#include "platform/resource/resources.h"
 #include "shell/shell_ids.h"
 #include "wavegrid/wavegrid_resources.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/drawing_context.h"
-#include "platform/gdi_objects.h"
-#include "platform/pixel.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/pixel.h"
 #include "scene/scene_view.h"
 
 namespace {

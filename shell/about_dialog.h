@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/data_exchange.h"
-#include "platform/dialog.h"
+#include "platform/window/data_exchange.h"
+#include "platform/window/dialog.h"
 
 // The about box: template 100, nothing of its own.
 class AboutDialog : public Dialog {

@@ -2,8 +2,8 @@
 
 // The application object: one static instance per program runs the program's main dialog.
 
-#include "platform/application.h"
-#include "platform/message_map.h"
+#include "platform/app/application.h"
+#include "platform/window/message_map.h"
 #include "shell/shell_ids.h"
 
 template <class DemoDialog>

@@ -2,7 +2,7 @@
 
 // Resource and control numbers both programs share.
 
-#include "platform/win_types.h"
+#include "platform/draw/win_types.h"
 
 inline constexpr UINT IDD_ABOUTBOX = 100;     // the about box template
 inline constexpr UINT IDS_ABOUTBOX = 101;     // the window-menu text of the about entry

@@ -18,8 +18,8 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/native_window.h"
-#include "platform/resources.h"
+#include "platform/window/native_window.h"
+#include "platform/resource/resources.h"
 #include "soak/frame_soak.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/messages.h"
-#include "platform/window.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 #include "shell/shell_ids.h"
 
 namespace soak {

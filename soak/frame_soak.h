@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi_objects.h"
+#include "platform/draw/gdi_objects.h"
 
 class Window;
 

@@ -1,6 +1,6 @@
 #include "wavegrid/demo_dialog.h"
 
-#include "platform/gdi_objects.h"
+#include "platform/draw/gdi_objects.h"
 #include "wavegrid/wavegrid_ids.h"
 
 namespace wavegrid {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "platform/drawing_context.h"
-#include "platform/pixel.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/pixel.h"
 #include "scene/scene_view.h"
 
 namespace wavegrid {

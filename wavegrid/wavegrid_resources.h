@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/resources.h"
+#include "platform/resource/resources.h"
 
 namespace wavegrid {
 

@@ -13,12 +13,12 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/gdi_objects.h"
-#include "platform/icon.h"
-#include "platform/messages.h"
-#include "platform/native_window.h"
-#include "platform/pixel.h"
-#include "platform/resources.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/resource/icon.h"
+#include "platform/window/messages.h"
+#include "platform/window/native_window.h"
+#include "platform/draw/pixel.h"
+#include "platform/resource/resources.h"
 #include "shell/tests/dialog_harness.h"
 
 namespace {

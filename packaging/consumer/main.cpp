@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/drawing_context.h"
-#include "platform/gdi_objects.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/gdi_objects.h"
 #include "scene/scene_view.h"
 
 int main() {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/drawing_context.h"
-#include "platform/gdi_objects.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/gdi_objects.h"
 #include "scene/scene_view.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing_context.h"
-#include "platform/gdi_objects.h"
-#include "platform/pixel.h"
-#include "platform/recording_device.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/draw/pixel.h"
+#include "platform/draw/recording_device.h"
 #include "scene/scene_view.h"
 
 namespace {

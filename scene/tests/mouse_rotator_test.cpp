@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/drawing_context.h"
+#include "platform/draw/drawing_context.h"
 #include "scene/angles.h"
 #include "scene/scene_view.h"
 #include "scene/tests/rotator_cases.h"

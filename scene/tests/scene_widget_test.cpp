@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/drawing_context.h"
-#include "platform/gdi_objects.h"
-#include "platform/input.h"
-#include "platform/messages.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/window/dialog.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/window/input.h"
+#include "platform/window/messages.h"
+#include "platform/resource/resources.h"
+#include "platform/window/window.h"
 #include "scene/scene_view.h"
 #include "scene/tests/matrix_expect.h"
 #include "scene/tests/rotator_cases.h"

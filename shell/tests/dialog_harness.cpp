@@ -9,12 +9,12 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/drawing_context.h"
-#include "platform/gdi_objects.h"
-#include "platform/native_window.h"
-#include "platform/pixel_buffer.h"
-#include "platform/resources.h"
-#include "platform/window.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/gdi_objects.h"
+#include "platform/window/native_window.h"
+#include "platform/draw/pixel_buffer.h"
+#include "platform/resource/resources.h"
+#include "platform/window/window.h"
 
 namespace harness {
 

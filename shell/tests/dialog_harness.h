@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/win_types.h"
-#include "platform/window.h"
+#include "platform/draw/win_types.h"
+#include "platform/window/window.h"
 #include "shell/shell_ids.h"
 
 struct ResourceSet;

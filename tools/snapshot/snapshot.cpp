@@ -14,7 +14,7 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/native_window.h"
+#include "platform/window/native_window.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
 

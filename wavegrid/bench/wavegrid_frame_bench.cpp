@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bench/allocation_counter.h"
+#include "platform/draw/bench/allocation_counter.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
 

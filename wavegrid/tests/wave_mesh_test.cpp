@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/drawing_context.h"
-#include "platform/recording_device.h"
+#include "platform/draw/drawing_context.h"
+#include "platform/draw/recording_device.h"
 #include "scene/scene_view.h"
 
 namespace wavegrid {

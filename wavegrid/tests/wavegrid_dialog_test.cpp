@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/native_window.h"
+#include "platform/window/native_window.h"
 #include "shell/tests/dialog_harness.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_ids.h"

@@ -1,0 +1,48 @@
+#pragma once
+
+// The application object (the CWinApp role). A program defines exactly one, as a static object;
+// it registers itself when constructed, and the platform's main runs it: InitInstance, then the
+// program's message loop when InitInstance returns TRUE, or the end when it returns FALSE.
+
+#include <string>
+
+#include "platform/window/command_target.h"
+#include "platform/resource/icon.h"
+#include "platform/draw/win_types.h"
+
+class Window;
+
+class Application : public CommandTarget {
+  public:
+    // Registers this object as the program's application; `appName` null takes the name from
+    // the version block.
+    explicit Application(const char* appName = nullptr);
+    ~Application() override;
+
+    // Starts the program; FALSE ends it at once (after ExitInstance).
+    virtual BOOL InitInstance();
+    // Runs the message loop until the main window is destroyed; the exit code.
+    virtual int Run();
+    // Called as the program ends; the exit code.
+    virtual int ExitInstance();
+    // The Help command: the programs ship no help, so there is nothing to open.
+    void OnHelp();
+
+    // The map of the application object: no entries of its own.
+    const MessageMap* GetMessageMap() const override;
+    // The map of this class, for derived maps to fall back to.
+    static const MessageMap* GetThisMessageMap();
+
+    // The registered application object, or null.
+    static Application* Instance();
+
+    // The program's main window; the platform ends Run when it is destroyed.
+    Window* mainWindow = nullptr;
+    // The program's name.
+    std::string appName;
+};
+
+// The platform's start-up: creates the Qt application from the command line (Qt's own options
+// stay Qt's), applies the installed resources' name and version, and runs the registered
+// application object. Returns the program's exit code.
+int RunApplication(int& argc, char** argv);

@@ -1,0 +1,37 @@
+#include "platform/draw/bench/allocation_counter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::uint64_t allocations = 0;  // the benchmarks run on one thread
+
+void* Allocate(std::size_t size) {
+    ++allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+std::uint64_t HeapAllocations() {
+    return allocations;
+}
+
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}

@@ -1,0 +1,21 @@
+#include "platform/draw/pixel_buffer.h"
+
+#include <cstddef>
+
+PixelBuffer::PixelBuffer(int width, int height) { Resize(width, height); }
+
+void PixelBuffer::Resize(int width, int height) {
+    width_ = width > 0 ? width : 0;
+    height_ = height > 0 ? height : 0;
+    pixels_.assign(std::size_t(width_) * std::size_t(height_), ToStored(RGB(0, 0, 0)));
+}
+
+COLORREF PixelBuffer::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return FromStored(pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]);
+}
+
+void PixelBuffer::SetPixel(int x, int y, COLORREF colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = ToStored(colour);
+}

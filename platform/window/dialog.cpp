@@ -1,0 +1,209 @@
+#include "platform/window/dialog.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#include "platform/draw/default_font.h"
+#include "platform/window/dialog_font.h"
+#include "platform/window/dialog_units.h"
+#include "platform/window/application_hooks.h"
+#include "platform/window/native_window.h"
+#include "platform/resource/resources.h"
+
+struct Dialog::State {
+    DialogBaseUnits baseUnits;
+    bool ended = false;
+    int result = -1;
+    QEventLoop* loop = nullptr;
+};
+
+namespace {
+
+constexpr int kFailed = -1;
+
+// The dialogs whose modal loops are running, innermost last.
+std::vector<Dialog*> modalDialogs;
+
+// The widget a new dialog stays above: its parent's window, else the innermost running modal
+// dialog, else the application's main window.
+QWidget* OwnerWidget(Window* parent, const Dialog* dialog) {
+    Window* owner = parent;
+    if (owner == nullptr && !modalDialogs.empty()) owner = modalDialogs.back();
+    if (owner == nullptr) {
+        const auto mainWindow = GetApplicationHooks().mainWindow;
+        Window* main = mainWindow != nullptr ? mainWindow() : nullptr;
+        if (main != dialog) owner = main;
+    }
+    const NativeWindow* native = NativeWindow::Of(owner);
+    if (native == nullptr || native->Widget() == nullptr) return nullptr;
+    return native->Widget()->window();
+}
+
+void FocusFirstTabStop(const NativeWindow& dialog) {
+    for (const NativeWindow* child : dialog.Children()) {
+        QWidget* widget = child->Widget();
+        if ((child->Style() & WS_TABSTOP) != 0 && widget->isVisible() && widget->isEnabled()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+Dialog::Dialog(UINT dialogTemplateId, Window* parent)
+    : templateId(dialogTemplateId), parentWindow(parent), state(std::make_unique<State>()) {}
+
+Dialog::~Dialog() {
+    if (IsWindow()) DestroyWindow();
+}
+
+LRESULT Dialog::HandleInitDialog(WPARAM, LPARAM) {
+    return OnInitDialog();
+}
+
+const MessageMap* Dialog::GetThisMessageMap() {
+    static constexpr MessageMapEntry entries[] = {
+        OnMessageEntry<&Dialog::HandleInitDialog>(WM_INITDIALOG),
+        OnCommandEntry<&Dialog::OnOK>(IDOK),
+        OnCommandEntry<&Dialog::OnCancel>(IDCANCEL),
+    };
+    static const MessageMap map{Window::GetThisMessageMap(), entries};
+    return &map;
+}
+
+const MessageMap* Dialog::GetMessageMap() const {
+    return GetThisMessageMap();
+}
+
+BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* parent) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || IsWindow())
+        return FALSE;
+    NativeWindow* native =
+        NativeWindow::CreateDialogWindow(this, OwnerWidget(parent, this), dialogTemplate.style);
+    QWidget* widget = native->Widget();
+
+    const QFont font = DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize);
+    widget->setFont(font);
+    // Programs draw their texts in the dialog font too.
+    SetDefaultFont(font.family().toUtf8().constData(), font.pixelSize());
+    state->baseUnits = MeasureBaseUnits(font);
+    widget->setWindowTitle(
+        QString::fromUtf8(dialogTemplate.caption != nullptr ? dialogTemplate.caption : ""));
+
+    const Rect client =
+        DialogRectToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy, state->baseUnits);
+    const QSize size(std::max(client.Width(), 0), std::max(client.Height(), 0));
+    if ((dialogTemplate.style & WS_THICKFRAME) != 0)
+        widget->resize(size);
+    else
+        widget->setFixedSize(size);
+
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        NativeWindow::CreateControl(
+            native, control,
+            DialogRectToPixels(control.x, control.y, control.cx, control.cy, state->baseUnits));
+    }
+
+    // Centred on the window it stays above, or on the screen.
+    QRect area;
+    if (const QWidget* owner = widget->parentWidget())
+        area = owner->window()->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    widget->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    return TRUE;
+}
+
+int Dialog::DoModal() {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
+    if (dialogTemplate == nullptr || !CreateFromTemplate(*dialogTemplate, parentWindow))
+        return kFailed;
+    NativeWindow::Of(this)->Widget()->setWindowModality(Qt::ApplicationModal);
+    state->ended = false;
+    state->result = kFailed;
+    modalDialogs.push_back(this);
+
+    const LRESULT focusFirst = SendMessage(WM_INITDIALOG);
+    if (!state->ended && IsWindow()) {
+        NativeWindow* native = NativeWindow::Of(this);
+        native->Widget()->show();
+        native->Widget()->activateWindow();
+        if (focusFirst != FALSE) FocusFirstTabStop(*native);
+        NativeWindow::RearmDispatchingTimers();
+        QEventLoop loop;
+        state->loop = &loop;
+        if (!state->ended) loop.exec(QEventLoop::DialogExec);
+        state->loop = nullptr;
+    }
+
+    modalDialogs.erase(std::remove(modalDialogs.begin(), modalDialogs.end(), this),
+                       modalDialogs.end());
+    const int result = state->ended ? state->result : kFailed;
+    if (IsWindow()) DestroyWindow();
+    return result;
+}
+
+BOOL Dialog::Create(Window* parent) {
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
+    if (dialogTemplate == nullptr || !CreateFromTemplate(*dialogTemplate, parent)) return FALSE;
+    state->ended = false;
+    const LRESULT focusFirst = SendMessage(WM_INITDIALOG);
+    NativeWindow* native = NativeWindow::Of(this);
+    if (native == nullptr) return FALSE;
+    if ((dialogTemplate->style & WS_VISIBLE) != 0 && !state->ended) {
+        native->Widget()->show();
+        if (focusFirst != FALSE) FocusFirstTabStop(*native);
+    }
+    return TRUE;
+}
+
+void Dialog::EndDialog(int result) {
+    NativeWindow* native = NativeWindow::Of(this);
+    if (native == nullptr) return;
+    state->ended = true;
+    state->result = result;
+    // No tick may reach the dialog once it has ended, even one already due in this turn of the
+    // event loop.
+    native->SuspendTimers();
+    native->Widget()->hide();
+    if (state->loop != nullptr) state->loop->quit();
+}
+
+BOOL Dialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void Dialog::OnOK() {
+    EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+BOOL Dialog::UpdateData(BOOL saveAndValidate) {
+    DataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+void Dialog::DoDataExchange(DataExchange*) {}
+
+void Dialog::MapDialogRect(Rect* rect) const {
+    if (rect == nullptr) return;
+    const DialogBaseUnits& base = state->baseUnits;
+    *rect = Rect{DialogUnitsToPixelsX(rect->left, base), DialogUnitsToPixelsY(rect->top, base),
+                 DialogUnitsToPixelsX(rect->right, base), DialogUnitsToPixelsY(rect->bottom, base)};
+}
+
+void Dialog::BindControl(int id, Window& control) {
+    NativeWindow* native = NativeWindow::Of(this);
+    if (native == nullptr) return;
+    if (NativeWindow* child = native->FindChild(id)) child->AttachHandle(&control, true);
+}

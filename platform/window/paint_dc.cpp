@@ -1,0 +1,16 @@
+#include "platform/window/paint_dc.h"
+
+#include "platform/window/native_window.h"
+#include "platform/window/window.h"
+
+PaintDC::PaintDC(Window* paintedWindow) : window(paintedWindow) {
+    NativeWindow* native = NativeWindow::Of(window);
+    if (native == nullptr) return;
+    if (PixelBuffer* surface = native->BeginPaint()) Attach(CreateSurfaceDC(surface, window));
+}
+
+PaintDC::~PaintDC() {
+    // The base destructor deletes the attached context afterwards.
+    if (outputHandle == nullptr) return;
+    if (NativeWindow* native = NativeWindow::Of(window)) native->EndPaint();
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Checks the include arrows of the platform's layers and the scene library.
+
+Arrows point down only: app -> window -> resource -> draw. The scene library's own files use
+the drawing layer alone; its window/ folder may use the windowing layer. No two files include
+each other's headers, directly or round a longer circle. Prints each breach and exits 1.
+"""
+import pathlib
+import re
+import sys
+
+LAYERS = ["draw", "resource", "window", "app"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+
+
+def layer_of(path):
+    parts = pathlib.PurePosixPath(path).parts
+    if len(parts) >= 2 and parts[0] == "platform" and parts[1] in LAYERS:
+        return parts[1]
+    return None
+
+
+def unit_of(path):
+    # A header and its source are one unit: a.cpp including b.h and b.cpp including a.h is a
+    # circle between the units a and b.
+    return str(pathlib.PurePosixPath(path).with_suffix(""))
+
+
+def main(root):
+    root = pathlib.Path(root)
+    files = sorted(
+        str(p.relative_to(root))
+        for folder in ("platform", "scene")
+        for p in (root / folder).rglob("*")
+        if p.suffix in (".h", ".cpp")
+    )
+    breaches = []
+    graph = {}
+    for f in files:
+        includes = INCLUDE.findall((root / f).read_text(encoding="utf-8"))
+        in_tests = "/tests/" in f or "/bench/" in f
+        own = layer_of(f)
+        for inc in includes:
+            target = layer_of(inc)
+            if own is not None and target is not None:
+                # Tests of a layer may drive it from above (the application object).
+                if LAYERS.index(target) > LAYERS.index(own) and not (in_tests and own != "draw"):
+                    breaches.append(f"{f}: the {own} layer includes {inc} of the {target} layer")
+            if f.startswith("scene/") and not f.startswith(("scene/window/", "scene/tests/")):
+                if inc.startswith("platform/") and target != "draw":
+                    breaches.append(f"{f}: the scene library includes {inc}; only platform/draw/ "
+                                    "is allowed outside scene/window/")
+            if not in_tests and (inc.startswith("platform/") or inc.startswith("scene/")):
+                a, b = unit_of(f), unit_of(inc)
+                if a != b:
+                    graph.setdefault(a, set()).add(b)
+
+    # Circles among the units, found by a depth-first search.
+    state = {}
+    stack = []
+
+    def visit(unit):
+        state[unit] = "open"
+        stack.append(unit)
+        for nxt in sorted(graph.get(unit, ())):
+            if state.get(nxt) == "open":
+                circle = stack[stack.index(nxt):] + [nxt]
+                breaches.append("include circle: " + " -> ".join(circle))
+            elif nxt not in state:
+                visit(nxt)
+        stack.pop()
+        state[unit] = "done"
+
+    for unit in sorted(graph):
+        if unit not in state:
+            visit(unit)
+
+    for b in breaches:
+        print(b)
+    if breaches:
+        print(f"{len(breaches)} layering breach(es)", file=sys.stderr)
+        return 1
+    print(f"layering holds over {len(files)} files")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else "."))
