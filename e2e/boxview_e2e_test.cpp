@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "e2e/program_window.h"
 
@@ -59,6 +60,32 @@ TEST(BoxviewOnX, TurnsWithTheMouseAndClosesCleanly) {
     const auto status = app.program.WaitForExit(10000);
     ASSERT_TRUE(status.has_value()) << "Boxview did not end after Close";
     EXPECT_EQ(*status, 0);
+}
+
+TEST(BoxviewOnX, ADragOnAnotherProgramsWindowOverTheDrawingAreaTurnsNothing) {
+    ProgramWindow app(BinaryPath("boxview"), "Boxview");
+    ASSERT_TRUE(app.Started()) << "Boxview's window did not appear";
+    const QRect area = app.DrawingArea();
+    // The middle of the drawing area, covered by a window of another program.
+    const QRect cover(area.left() + area.width() / 4, area.top() + area.height() / 4,
+                      area.width() / 2, area.height() / 2);
+    const QPoint from = cover.center() - QPoint(30, 20);
+    const QPoint to = cover.center() + QPoint(30, 20);
+    {
+        Program other(BinaryPath("cover_window"),
+                      {std::to_string(cover.x()), std::to_string(cover.y()),
+                       std::to_string(cover.width()), std::to_string(cover.height())});
+        ASSERT_TRUE(other.WaitForWindow("Cover", 5000).has_value()) << "no cover window";
+        const QImage before = app.Settle();
+        Drag(from, to);
+        const QImage after = app.Settle();
+        EXPECT_EQ(CountDifferent(before, after), 0) << "a drag on the other window turned the box";
+    }
+    // With the other window gone, the same drag on Boxview turns it.
+    const QImage uncovered = app.Settle();
+    Drag(from, to);
+    const QImage turned = app.Settle();
+    EXPECT_GT(CountDifferent(uncovered, turned), 500);
 }
 
 }  // namespace

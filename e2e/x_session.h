@@ -22,7 +22,7 @@ int Run(const std::string& command);
 // A program started for a test; it is killed at the end if it is still running.
 class Program {
   public:
-    explicit Program(const std::string& path);
+    explicit Program(const std::string& path, const std::vector<std::string>& args = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

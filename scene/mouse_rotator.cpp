@@ -39,7 +39,7 @@ MouseRotator::~MouseRotator() = default;
 int MouseRotator::Advance(const MouseReading& reading, Point4* motion, Point4* angles) {
     // Outside the window nothing changes, so leaving it neither ends nor advances a drag.
     const Rect window{0, 0, width, height};
-    if (!PtInRect(window, Point{reading.cursorX, reading.cursorY})) {
+    if (reading.overWindow == 0 || !PtInRect(window, Point{reading.cursorX, reading.cursorY})) {
         return 0;
     }
     if (reading.rightDown == 1) {

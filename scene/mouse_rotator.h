@@ -20,6 +20,9 @@ struct MouseReading {
     std::int32_t cursorX = 0;
     // Cursor y in client pixels.
     std::int32_t cursorY = 0;
+    // 0 when another top-level window lies over the scene's window at the cursor: the cursor
+    // then counts as outside, so a drag on that window turns nothing.
+    std::int32_t overWindow = 1;
 };
 
 // Turns left-button drags inside the scene's window into rotation angles; the right button

@@ -9,8 +9,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWidget>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+
+#include "platform/window/native_window.h"
 
 namespace {
 
@@ -66,24 +70,56 @@ void InstallTracker() {
 // Installed as each Qt application starts, so presses are seen before the first query.
 Q_COREAPP_STARTUP_FUNCTION(InstallTracker)
 
-// The pointer as the X server has it now: root position and button/modifier mask.
+// The pointer as the X server has it: root position, button/modifier mask and the top-level
+// window (child of the root) under it.
 struct ServerPointer {
     QPoint position;
     std::uint16_t mask = 0;
+    xcb_window_t topLevel = XCB_NONE;
 };
 
-bool QueryServer(ServerPointer* pointer) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+// The connection and root window, looked up once per Qt application rather than per query.
+struct ServerLink {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+};
+
+ServerLink Link() {
+    static ServerLink link;
+    static const QCoreApplication* linkedTo = nullptr;
+    if (linkedTo == QCoreApplication::instance() && link.connection != nullptr) return link;
+    link = ServerLink{};
+    linkedTo = nullptr;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return link;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return false;
-    xcb_connection_t* connection = x11->connection();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (screen == nullptr) return false;
-    xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+    if (x11 == nullptr || x11->connection() == nullptr) return link;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
+    if (screen == nullptr) return link;
+    link = ServerLink{x11->connection(), screen->root};
+    linkedTo = QCoreApplication::instance();
+    return link;
+}
+
+// The reply shared by the reads of one message: a poll asks for the cursor and both buttons,
+// and one round trip answers all three.
+struct SharedReply {
+    int scopeDepth = 0;
+    unsigned scope = 0;       // changes with every message handled
+    unsigned replyScope = 0;  // the scope `reply` was read in
+    bool valid = false;
+    ServerPointer reply;
+};
+SharedReply shared;
+
+bool AskServer(ServerPointer* pointer) {
+    const ServerLink link = Link();
+    if (link.connection == nullptr) return false;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+        link.connection, xcb_query_pointer(link.connection, link.root), nullptr);
     if (reply == nullptr) return false;
     pointer->position = QPoint(reply->root_x, reply->root_y);
     pointer->mask = reply->mask;
+    pointer->topLevel = reply->child;
     std::free(reply);
     // The server counts device pixels; Qt's screen coordinates are scaled by the pixel ratio.
     if (const QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -94,6 +130,61 @@ bool QueryServer(ServerPointer* pointer) {
     }
     return true;
 }
+
+bool QueryServer(ServerPointer* pointer) {
+    const bool inMessage = shared.scopeDepth > 0;
+    if (inMessage && shared.valid && shared.replyScope == shared.scope) {
+        *pointer = shared.reply;
+        return true;
+    }
+    if (!AskServer(pointer)) return false;
+    if (inMessage) {
+        shared.reply = *pointer;
+        shared.replyScope = shared.scope;
+        shared.valid = true;
+    }
+    return true;
+}
+
+// The child of the root that holds `window`: the window itself without a window manager, its
+// frame under a reparenting one. The answer is kept; it is asked again when the pointer's
+// top-level window is not it, at most once a second, so a window reparented since (a window
+// manager that started late) is found without a walk of the tree on every poll.
+class FrameCache {
+  public:
+    bool Holds(xcb_window_t window, xcb_window_t topLevel) {
+        if (window == topLevel) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (window != window_ || (topLevel != frame_ && now - askedAt_ >= kRecheck)) {
+            frame_ = AskFrame(window);
+            window_ = window;
+            askedAt_ = now;
+        }
+        return topLevel == frame_;
+    }
+
+  private:
+    static constexpr std::chrono::seconds kRecheck{1};
+
+    static xcb_window_t AskFrame(xcb_window_t window) {
+        const ServerLink link = Link();
+        xcb_window_t current = window;
+        for (;;) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+                link.connection, xcb_query_tree(link.connection, current), nullptr);
+            if (tree == nullptr) return current;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (parent == link.root || parent == XCB_NONE) return current;
+            current = parent;
+        }
+    }
+
+    xcb_window_t window_ = XCB_NONE;
+    xcb_window_t frame_ = XCB_NONE;
+    std::chrono::steady_clock::time_point askedAt_{};
+};
+FrameCache frames;
 
 bool QtRunning() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -128,6 +219,29 @@ std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbMod
 }
 
 }  // namespace
+
+PointerReadScope::PointerReadScope() {
+    ++shared.scopeDepth;
+    ++shared.scope;
+}
+
+PointerReadScope::~PointerReadScope() {
+    --shared.scopeDepth;
+    // The message that encloses this one reads afresh: the pointer may have moved meanwhile.
+    ++shared.scope;
+}
+
+BOOL IsPointerOver(const Window* window) {
+    const NativeWindow* native = NativeWindow::Of(window);
+    if (native == nullptr || native->Widget() == nullptr || !QtRunning()) return FALSE;
+    ServerPointer pointer;
+    if (!QueryServer(&pointer)) return TRUE;  // no server to ask: Qt's own windows only
+    const QWidget* top = native->Widget()->window();
+    if (!top->testAttribute(Qt::WA_WState_Created)) return FALSE;
+    const auto own = xcb_window_t(top->winId());
+    if (pointer.topLevel == XCB_NONE) return FALSE;
+    return frames.Holds(own, pointer.topLevel) ? TRUE : FALSE;
+}
 
 BOOL GetCursorPos(Point* point) {
     if (point == nullptr || !QtRunning()) return FALSE;

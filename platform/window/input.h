@@ -13,6 +13,8 @@
 
 #include "platform/draw/win_types.h"
 
+class Window;
+
 // Virtual keys of the pointer buttons and the modifier keys.
 inline constexpr int VK_LBUTTON = 0x01;  // left button
 inline constexpr int VK_RBUTTON = 0x02;  // right button
@@ -31,3 +33,19 @@ BOOL GetCursorPos(Point* point);
 // The state of a pointer button or modifier key: bit 15 set while it is down, bit 0 set when a
 // button was pressed since the previous query of that button. 0 for other keys.
 std::int16_t GetAsyncKeyState(int virtualKey);
+
+// TRUE when the pointer is over `window`'s top-level window and no other top-level window lies
+// above it there. Where the platform cannot tell (no X server to ask), TRUE for a live window:
+// Qt then delivers the pointer of its own windows only.
+BOOL IsPointerOver(const Window* window);
+
+// Held while a message is handled: the pointer reads inside it (cursor, buttons, modifiers, the
+// window under the pointer) share one reply of the X server. Outside any scope every read asks
+// afresh.
+class PointerReadScope {
+  public:
+    PointerReadScope();
+    ~PointerReadScope();
+    PointerReadScope(const PointerReadScope&) = delete;
+    PointerReadScope& operator=(const PointerReadScope&) = delete;
+};

@@ -80,6 +80,37 @@ TEST(MouseRotatorAdvanceRecords, NullRecordsAreSkipped) {
     EXPECT_FLOAT_EQ(r.angleY, 5.0f);
 }
 
+TEST(MouseRotatorAdvanceRecords, ACoveredCursorCountsAsOutside) {
+    // Under another program's window: neither the right button nor a drag does anything, and a
+    // drag under way neither ends nor moves, as when the cursor leaves the window.
+    MouseRotator r;
+    r.width = kWide;
+    r.height = kHigh;
+    r.pixelsPerDegreeX = 2.0f;
+    r.pixelsPerDegreeY = 1.0f;
+    r.angleY = 30.0f;
+    MouseReading reading;
+    reading.overWindow = 0;
+    reading.rightDown = 1;
+    reading.cursorX = 10;
+    reading.cursorY = 10;
+    Point4 motion(7, 7, 7, 7), angles(7, 7, 7, 7);
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);
+    EXPECT_FLOAT_EQ(r.angleY, 30.0f);
+    reading.rightDown = 0;
+    reading.leftDown = 1;
+    reading.overWindow = 1;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);  // the drag starts
+    reading.cursorX = 30;
+    reading.overWindow = 0;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);
+    EXPECT_EQ(r.dragging, 1);
+    EXPECT_EQ(r.lastX, 10);
+    reading.overWindow = 1;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 1);
+    EXPECT_FLOAT_EQ(r.angleY, 40.0f);
+}
+
 TEST(MouseRotatorAdvanceRecords, PressedBitsAreNotRead) {
     // Only the held state counts: a press seen since the last query does not start a drag.
     MouseRotator r;

@@ -57,5 +57,6 @@ int MouseRotator::Update(DrawingContext* dc, Point4* motion, Point4* angles) {
                   &reading.rightPressed, &reading.cursorX, &reading.cursorY, dc) == 0) {
         return 0;
     }
+    reading.overWindow = IsPointerOver(WindowFromDC(dc->outputHandle));
     return Advance(reading, motion, angles);
 }
