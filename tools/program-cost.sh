@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The whole-program cost: runs each program on the X server of DISPLAY (tools/with-xvfb.sh gives
-# one) for a while and reports the share of one core it used, (utime + stime) from
-# /proc/<pid>/stat over the wall time, beside the share of the reference in the same run: a
-# dialog of the same size whose 25 ms frame timer does nothing (bench/idle_dialog).
+# The whole-program cost per frame: each program runs on the X server of DISPLAY
+# (tools/with-xvfb.sh gives a private one) between two runs of the reference, a minimal Qt 6
+# dialog that re-shows a ready image of the same size every 25 ms (bench/reference_dialog). For
+# each run: CPU time of the process over all its threads (utime + stime of /proc/<pid>/stat),
+# the frames the X server saw the window show (bench/frame_counter, from damage events), and
+# CPU per frame; the program's figure is given as a ratio to the mean of its two references.
 #
 #   tools/with-xvfb.sh tools/program-cost.sh BUILD [SECONDS]
 set -euo pipefail
@@ -14,18 +16,11 @@ window_timeout=100   # tenths of a second to wait for a window
 
 [ -n "${DISPLAY:-}" ] || { echo "program-cost: no DISPLAY; run it under tools/with-xvfb.sh" >&2; exit 1; }
 clock_ticks=$(getconf CLK_TCK)
-
-# The X server's process, from its lock file, so its share is shown too; empty when unknown.
-xserver_pid=""
-display_number=${DISPLAY#*:}
-display_number=${display_number%%.*}
-if [ -r "/tmp/.X$display_number-lock" ]; then
-    xserver_pid=$(tr -d ' \n' <"/tmp/.X$display_number-lock")
-    [ -r "/proc/$xserver_pid/stat" ] || xserver_pid=""
-fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # utime + stime of a process in clock ticks (fields 14 and 15, counted after the command name,
-# which may hold spaces).
+# which may hold spaces); the kernel sums them over every thread of the process.
 cpu_ticks() {
     local stat
     stat=$(cat "/proc/$1/stat") || return 1
@@ -33,55 +28,77 @@ cpu_ticks() {
     awk '{ print $12 + $13 }' <<<"$stat"
 }
 
-now_ns() { date +%s%N; }
-
-# Runs one program for the measured time; prints its share and the X server's, in percent.
-measure() {
-    local binary=$1 title=$2
-    [ -x "$binary" ] || { echo "program-cost: $binary is not built" >&2; return 1; }
-    "$binary" >/dev/null 2>&1 &
+# Starts a command and waits for its window; prints "PID WINDOW-ID".
+start() {
+    local title=$1
+    shift
+    "$@" >/dev/null 2>&1 &
     local pid=$!
-    local found=""
     for _ in $(seq 1 "$window_timeout"); do
-        if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then found=1; break; fi
+        local id
+        if id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
+            echo "$pid $id"
+            return 0
+        fi
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    if [ -z "$found" ]; then
-        echo "program-cost: the window \"$title\" did not appear" >&2
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-        return 1
-    fi
-    sleep "$settle_seconds"
-
-    local t0 c0 x0=0 t1 c1 x1=0
-    t0=$(now_ns); c0=$(cpu_ticks "$pid")
-    [ -n "$xserver_pid" ] && x0=$(cpu_ticks "$xserver_pid")
-    sleep "$seconds"
-    t1=$(now_ns); c1=$(cpu_ticks "$pid") || { echo "program-cost: $title ended during the run" >&2; return 1; }
-    [ -n "$xserver_pid" ] && x1=$(cpu_ticks "$xserver_pid")
-
+    echo "program-cost: the window \"$title\" did not appear" >&2
     kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    awk -v c="$((c1 - c0))" -v x="$((x1 - x0))" -v ns="$((t1 - t0))" -v hz="$clock_ticks" \
-        'BEGIN { wall = ns / 1e9; printf "%.3f %.3f %d\n", 100 * c / hz / wall, 100 * x / hz / wall, 1000 * c / hz }'
+    return 1
 }
 
-echo "Whole-program cost on $DISPLAY: ${seconds} s each, from ${settle_seconds} s after the window shows."
-echo "Share of one core = (utime + stime) / wall time; reference: bench/idle_dialog, the same dialog"
-echo "with a 25 ms timer that does nothing. The X server's share over the same time is beside it."
-awk -v hz="$clock_ticks" -v s="$seconds" \
-    'BEGIN { printf "Resolution: one clock tick, %.0f ms, or %.2f%% of a core over %d s.\n", 1000 / hz, 100 / hz / s, s }'
-result=$(measure "$build/bin/idle_dialog" "Idle dialog")
-read -r ref_share ref_x ref_ms <<<"$result"
-printf '%-24s %10s %10s %12s %14s\n' "program" "share" "CPU ms" "X server" "vs reference"
-printf '%-24s %9.2f%% %10d %11.2f%% %14s\n' "idle_dialog (reference)" "$ref_share" "$ref_ms" "$ref_x" "1.0x"
-for program in boxview:Boxview wavegrid:Wavegrid; do
+stop() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# The size of a program's drawing area: the black region of its window.
+drawing_area_size() {
+    local title=$1 binary=$2 pid id
+    read -r pid id < <(start "$title" "$binary")
+    sleep "$settle_seconds"
+    import -window "$id" "$work/window.png"
+    stop "$pid"
+    convert "$work/window.png" -fill white +opaque '#000000' -negate -trim -format '%w %h\n' info:
+}
+
+# Runs one command for the measured time; prints "CPU-MS FRAMES".
+measure() {
+    local title=$1 pid id
+    shift
+    read -r pid id < <(start "$title" "$@")
+    sleep "$settle_seconds"
+    local c0 c1 frames
+    c0=$(cpu_ticks "$pid")
+    frames=$("$build/bin/frame_counter" "$id" "$seconds")
+    c1=$(cpu_ticks "$pid") || { echo "program-cost: $title ended during the run" >&2; return 1; }
+    stop "$pid"
+    echo "$(( (c1 - c0) * 1000 / clock_ticks )) $frames"
+}
+
+for tool in reference_dialog frame_counter boxview wavegrid; do
+    [ -x "$build/bin/$tool" ] || { echo "program-cost: $build/bin/$tool is not built" >&2; exit 1; }
+done
+
+echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, from ${settle_seconds} s after the window shows."
+echo "CPU = utime + stime of the process (all threads); frames = what the X server saw the window show."
+awk -v hz="$clock_ticks" 'BEGIN { printf "Resolution: one clock tick, %.0f ms of CPU.\n", 1000 / hz }'
+printf '%-22s %8s %8s %14s %14s\n' "run" "frames" "CPU ms" "CPU/frame ms" "vs reference"
+for program in wavegrid:Wavegrid boxview:Boxview; do
     name=${program%%:*}
     title=${program#*:}
-    result=$(measure "$build/bin/$name" "$title")
-    read -r share x ms <<<"$result"
-    ratio=$(awk -v a="$share" -v b="$ref_share" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "n/a" }')
-    printf '%-24s %9.2f%% %10d %11.2f%% %14s\n' "$name" "$share" "$ms" "$x" "$ratio"
+    read -r width height < <(drawing_area_size "$title" "$build/bin/$name")
+    read -r r1_ms r1_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
+    read -r p_ms p_frames < <(measure "$title" "$build/bin/$name")
+    read -r r2_ms r2_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
+    awk -v n="$name" -v w="$width" -v h="$height" \
+        -v r1m="$r1_ms" -v r1f="$r1_frames" -v pm="$p_ms" -v pf="$p_frames" -v r2m="$r2_ms" -v r2f="$r2_frames" '
+        function per(ms, f) { return f > 0 ? ms / f : 0 }
+        BEGIN {
+            ref = (per(r1m, r1f) + per(r2m, r2f)) / 2
+            printf "%-22s %8d %8d %14.3f %14s\n", "reference " w "x" h, r1f, r1m, per(r1m, r1f), ""
+            printf "%-22s %8d %8d %14.3f %13.2fx\n", n, pf, pm, per(pm, pf), (ref > 0 ? per(pm, pf) / ref : 0)
+            printf "%-22s %8d %8d %14.3f %14s\n", "reference " w "x" h, r2f, r2m, per(r2m, r2f), ""
+        }'
 done
