@@ -6,12 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/draw/bench/allocation_counter.h"
@@ -36,6 +38,35 @@ void RunFrames(benchmark::State& state) {
     state.counters["allocs/frame"] =
         double(HeapAllocations() - before) / double(state.iterations());
 }
+
+// A frame after the 25 ms the frame timer waits: the caches and the core's clock are as a real
+// frame finds them. Each frame is timed on its own, the pause left out.
+constexpr auto kFramePause = std::chrono::milliseconds(25);
+constexpr int kPausedFrames = 200;
+
+template <class Frame>
+void RunPaused(benchmark::State& state, Frame&& frame) {
+    for (auto _ : state) {
+        std::this_thread::sleep_for(kFramePause);
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+void TickOnce() {
+    Window* placeholder = theDialog->GetDlgItem(IDC_PLACEHOLDER);
+    DrawingContext* dc = placeholder->GetDC();
+    theDialog->view.TrackMouse(dc);
+    placeholder->ReleaseDC(dc);
+    theDialog->DrawFrame();
+}
+
+void WavegridFrameAfterPause(benchmark::State& state) {
+    RunPaused(state, TickOnce);
+}
+BENCHMARK(WavegridFrameAfterPause)->UseManualTime()->Iterations(kPausedFrames);
 
 // Sets all three check boxes.
 void SetOverlay(int check) {
@@ -83,36 +114,40 @@ void Bresenham(std::uint32_t* pixels, int width, int height, int x0, int y0, int
     }
 }
 
-void PlainReference(benchmark::State& state) {
-    Rect client;
-    theDialog->GetDlgItem(IDC_PLACEHOLDER)->GetClientRect(&client);
-    const int width = client.Width(), height = client.Height();
-    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
-    SceneView view = theDialog->view;
-    view.Project(Point4(0, 0, 0));  // forms the combined matrix
-    float m[16];
-    for (int k = 0; k < 16; ++k) m[k] = view.combined.m[k];
-    constexpr int kSide = 50;
-    std::vector<float> x(kSide * kSide), y(kSide * kSide), z(kSide * kSide);
-    for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j < kSide; ++j) {
-            x[i * kSide + j] = 2.0f * j / kSide - 1.0f;
-            y[i * kSide + j] = 2.0f * i / kSide - 1.0f;
-            z[i * kSide + j] = 0.5f * (std::cos(i * 0.1f) + std::sin(j * 0.1f));
-        }
-    std::vector<int> sx(kSide * kSide), sy(kSide * kSide);
-    const std::uint32_t grey = 0xFF808080u;
-    for (auto _ : state) {
-        std::fill(pixels.begin(), pixels.end(), 0xFF000000u);
+// The plain loop's buffers and inputs, made once.
+class PlainLoop {
+  public:
+    PlainLoop() {
+        Rect client;
+        theDialog->GetDlgItem(IDC_PLACEHOLDER)->GetClientRect(&client);
+        width_ = client.Width();
+        height_ = client.Height();
+        pixels_.resize(std::size_t(width_) * std::size_t(height_));
+        SceneView view = theDialog->view;
+        view.Project(Point4(0, 0, 0));  // forms the combined matrix
+        for (int k = 0; k < 16; ++k) m_[k] = view.combined.m[k];
+        for (int i = 0; i < kSide; ++i)
+            for (int j = 0; j < kSide; ++j) {
+                x_[i * kSide + j] = 2.0f * j / kSide - 1.0f;
+                y_[i * kSide + j] = 2.0f * i / kSide - 1.0f;
+                z_[i * kSide + j] = 0.5f * (std::cos(i * 0.1f) + std::sin(j * 0.1f));
+            }
+    }
+
+    // One frame: clear, project, draw.
+    void Run() {
+        std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
+        const float* m = m_;
         for (int k = 0; k < kSide * kSide; ++k) {
-            const float cx = m[0] * x[k] + m[1] * y[k] + m[2] * z[k] + m[3];
-            const float cy = m[4] * x[k] + m[5] * y[k] + m[6] * z[k] + m[7];
-            const float cw = m[12] * x[k] + m[13] * y[k] + m[14] * z[k] + m[15];
-            sx[k] = int((cx * 0.5f / cw + 0.5f) * width);
-            sy[k] = int((cy * 0.5f / cw + 0.5f) * height);
+            const float cx = m[0] * x_[k] + m[1] * y_[k] + m[2] * z_[k] + m[3];
+            const float cy = m[4] * x_[k] + m[5] * y_[k] + m[6] * z_[k] + m[7];
+            const float cw = m[12] * x_[k] + m[13] * y_[k] + m[14] * z_[k] + m[15];
+            sx_[k] = int((cx * 0.5f / cw + 0.5f) * width_);
+            sy_[k] = int((cy * 0.5f / cw + 0.5f) * height_);
         }
+        const std::uint32_t grey = 0xFF808080u;
         auto line = [&](int a, int b) {
-            Bresenham(pixels.data(), width, height, sx[a], sy[a], sx[b], sy[b], grey);
+            Bresenham(pixels_.data(), width_, height_, sx_[a], sy_[a], sx_[b], sy_[b], grey);
         };
         for (int i = 0; i < kSide - 1; ++i)
             for (int j = 0; j < kSide - 1; ++j) {
@@ -123,11 +158,31 @@ void PlainReference(benchmark::State& state) {
             line((kSide - 1) * kSide + j, (kSide - 1) * kSide + j + 1);
         for (int i = 0; i < kSide - 1; ++i)
             line(i * kSide + kSide - 1, (i + 1) * kSide + kSide - 1);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels_.data());
         benchmark::ClobberMemory();
     }
+
+  private:
+    static constexpr int kSide = 50;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    float m_[16] = {};
+    float x_[kSide * kSide] = {}, y_[kSide * kSide] = {}, z_[kSide * kSide] = {};
+    int sx_[kSide * kSide] = {}, sy_[kSide * kSide] = {};
+};
+
+void PlainReference(benchmark::State& state) {
+    PlainLoop loop;
+    for (auto _ : state) loop.Run();
 }
 BENCHMARK(PlainReference);
+
+void PlainReferenceAfterPause(benchmark::State& state) {
+    PlainLoop loop;
+    RunPaused(state, [&loop] { loop.Run(); });
+}
+BENCHMARK(PlainReferenceAfterPause)->UseManualTime()->Iterations(kPausedFrames);
 
 // Passes the runs to the console and keeps each one's time and allocations per frame.
 class FrameReporter : public benchmark::ConsoleReporter {
@@ -166,10 +221,18 @@ int main(int argc, char** argv) {
     const double frame = reporter.timeOf["WavegridFrame"];
     const double reference = reporter.timeOf["PlainReference"];
     if (reference > 0) {
-        std::printf("ratio: Wavegrid frame / plain loop = %.2f (goal: at most 2)\n",
+        std::printf("ratio: Wavegrid frame / plain loop = %.2f (goal: at most 1.5)\n",
                     frame / reference);
         std::printf("ratio: Wavegrid frame with the whole overlay / plain loop = %.2f\n",
                     reporter.timeOf["WavegridFrameWithOverlay"] / reference);
+    }
+    const double pausedReference =
+        reporter.timeOf["PlainReferenceAfterPause/iterations:200/manual_time"];
+    if (pausedReference > 0) {
+        std::printf(
+            "ratio after a 25 ms pause: Wavegrid frame / plain loop = %.2f (goal: at most 1.5)\n",
+            reporter.timeOf["WavegridFrameAfterPause/iterations:200/manual_time"] /
+                pausedReference);
     }
     std::printf(
         "heap allocations per Wavegrid frame: %.2f (goal: none beyond the surface's bitmap)\n",
