@@ -9,10 +9,28 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/wavegrid bin/boxview share/applications/wavegrid.desktop share/applications/boxview.desktop \
-         share/icons/hicolor/32x32/apps/wavegrid.png share/icons/hicolor/16x16/apps/boxview.png \
          include/sceneview/scene/scene_view.h include/sceneview/platform/draw/drawing_context.h \
          include/sceneview/platform/window/window.h lib/cmake/SceneView/SceneViewConfig.cmake; do
     [ -e "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
+done
+# Every program's icon at every size; the larger ones are the 16 or 32 pixel art enlarged by a
+# whole factor, pixel for pixel, which ImageMagick's -sample (nearest neighbour) makes again.
+icons=$work/prefix/share/icons/hicolor
+for program in boxview wavegrid; do
+    for size in 16 32 48 64 128 256; do
+        icon=$icons/${size}x${size}/apps/$program.png
+        [ -e "$icon" ] || { echo "not installed: $icon" >&2; exit 1; }
+        [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
+            { echo "$icon is not $size pixels square" >&2; exit 1; }
+    done
+    for enlarged in 48:16 64:32 128:32 256:32; do
+        size=${enlarged%:*} art=${enlarged#*:}
+        convert "$icons/${art}x${art}/apps/$program.png" -sample "$((size / art * 100))%" "$work/sampled.png"
+        if ! compare -metric AE "$icons/${size}x${size}/apps/$program.png" "$work/sampled.png" null: 2>/dev/null; then
+            echo "the $size pixel $program icon is not the $art pixel art enlarged $((size / art)) times" >&2
+            exit 1
+        fi
+    done
 done
 # Every installed library carries the project's name.
 for lib in "$work"/prefix/lib/*.a; do
