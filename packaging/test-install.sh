@@ -46,7 +46,15 @@ for h in $(find "$work/prefix/include" -name '*.h'); do
         exit 1
     fi
 done
-grep -q '^Categories=Graphics;Education;Qt;$' "$work/prefix/share/applications/wavegrid.desktop"
+# One main category each (Graphics), so a menu lists each program once; the validator prints
+# nothing for an entry it finds no fault, hint or warning in.
+for program in boxview wavegrid; do
+    entry=$work/prefix/share/applications/$program.desktop
+    grep -q '^Categories=Graphics;3DGraphics;Qt;$' "$entry" ||
+        { echo "$entry: not in Graphics and 3DGraphics alone" >&2; exit 1; }
+    report=$(desktop-file-validate "$entry" 2>&1) || true
+    [ -z "$report" ] || { echo "$report" >&2; exit 1; }
+done
 cmake -S "$consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 needed=$(readelf -d "$work/consumer/consumer" | grep NEEDED)
