@@ -55,6 +55,13 @@ for program in boxview wavegrid; do
     report=$(desktop-file-validate "$entry" 2>&1) || true
     [ -z "$report" ] || { echo "$report" >&2; exit 1; }
 done
+# Each program's AppStream entry is valid, with --strict failing on any note above a pedantic
+# hint; the tree check also finds the desktop entry each one names as its launchable.
+for id in org.sceneview.Boxview org.sceneview.Wavegrid; do
+    metainfo=$work/prefix/share/metainfo/$id.metainfo.xml
+    report=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || { echo "$report" >&2; exit 1; }
+done
+report=$(appstreamcli validate-tree --no-net --strict "$work/prefix" 2>&1) || { echo "$report" >&2; exit 1; }
 cmake -S "$consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 needed=$(readelf -d "$work/consumer/consumer" | grep NEEDED)
