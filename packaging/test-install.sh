@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, then builds and runs a consumer program against it:
-# one that projects and draws off screen with SceneView::scene alone, and so needs neither Qt
-# Widgets nor xcb.
+# Installs the build into a temporary prefix, checks what landed there, then builds and runs
+# programs against it: a consumer that projects and draws off screen with SceneView::scene alone,
+# and so needs neither Qt Widgets nor xcb, and the example that saves a picture.
+# Usage: test-install.sh BUILD_DIR CONSUMER_DIR EXAMPLE_DIR
 set -euo pipefail
 build=$1
 consumer=$2
+example=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -25,7 +27,7 @@ for program in boxview wavegrid; do
     done
     for enlarged in 48:16 64:32 128:32 256:32; do
         size=${enlarged%:*} art=${enlarged#*:}
-        convert "$icons/${art}x${art}/apps/$program.png" -sample "$((size / art * 100))%" "$work/sampled.png"
+        convert "$icons/${art}x${art}/apps/$program.png" -sample "$((size * 100 / art))%" "$work/sampled.png"
         if ! compare -metric AE "$icons/${size}x${size}/apps/$program.png" "$work/sampled.png" null: 2>/dev/null; then
             echo "the $size pixel $program icon is not the $art pixel art enlarged $((size / art)) times" >&2
             exit 1
@@ -71,3 +73,30 @@ if grep -qE 'libQt6Widgets|libxcb' <<<"$needed"; then
     exit 1
 fi
 "$work/consumer/consumer"
+
+# The example's picture: white box edges on black and nothing else. Edges are thin lines, so a
+# small share of the pixels (under one in twenty) and none at the picture's middle, inside the
+# front face; one of them lies where the example says the box's corner projects to.
+edge_share_limit=20
+check_box_picture() {
+    local picture=$1 log=$2
+    local corner white black total
+    corner=$(sed -n 's/^corner (1, 1, 1) at pixel (\([0-9]*\)\.[0-9]*, \([0-9]*\)\.[0-9]*)$/\1,\2/p' "$log")
+    [ -n "$corner" ] || { echo "the example did not say where the corner is" >&2; exit 1; }
+    [ "$(convert "$picture" -format "%[pixel:p{$corner}]" info:)" = "srgb(255,255,255)" ] ||
+        { echo "$picture: no white at the projected corner $corner" >&2; exit 1; }
+    [ "$(convert "$picture" -format '%[pixel:p{w/2,h/2}]' info:)" = "srgb(0,0,0)" ] ||
+        { echo "$picture: the middle of the picture is not black" >&2; exit 1; }
+    white=$(convert "$picture" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:)
+    black=$(convert "$picture" -fill white +opaque black -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+    total=$(identify -format '%[fx:w*h]' "$picture")
+    if [ "$white" -eq 0 ] || [ "$((white + black))" -ne "$total" ] || [ "$((white * edge_share_limit))" -gt "$total" ]; then
+        echo "$picture: $white white and $black black of $total pixels, not a box's edges on black" >&2
+        exit 1
+    fi
+}
+cmake -S "$example" -B "$work/example" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/example" >/dev/null
+"$work/example/offscreen_box" "$work/box-cmake.png" | tee "$work/box-cmake.log"
+check_box_picture "$work/box-cmake.png" "$work/box-cmake.log"
+
