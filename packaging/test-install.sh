@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, checks what landed there, then builds and runs
 # programs against it: a consumer that projects and draws off screen with SceneView::scene alone,
-# and so needs neither Qt Widgets nor xcb, and the example that saves a picture.
+# and so needs neither Qt Widgets nor xcb; one that links the window half; and the example that
+# saves a picture, built once with CMake and once with pkg-config.
 # Usage: test-install.sh BUILD_DIR CONSUMER_DIR EXAMPLE_DIR
 set -euo pipefail
 build=$1
@@ -12,7 +13,8 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/wavegrid bin/boxview share/applications/wavegrid.desktop share/applications/boxview.desktop \
          include/sceneview/scene/scene_view.h include/sceneview/platform/draw/drawing_context.h \
-         include/sceneview/platform/window/window.h lib/cmake/SceneView/SceneViewConfig.cmake; do
+         include/sceneview/platform/window/window.h lib/cmake/SceneView/SceneViewConfig.cmake \
+         lib/pkgconfig/sceneview.pc lib/pkgconfig/sceneview-window.pc; do
     [ -e "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 # Every program's icon at every size; the larger ones are the 16 or 32 pixel art enlarged by a
@@ -73,6 +75,7 @@ if grep -qE 'libQt6Widgets|libxcb' <<<"$needed"; then
     exit 1
 fi
 "$work/consumer/consumer"
+"$work/consumer/window_consumer"
 
 # The example's picture: white box edges on black and nothing else. Edges are thin lines, so a
 # small share of the pixels (under one in twenty) and none at the picture's middle, inside the
@@ -100,3 +103,19 @@ cmake --build "$work/example" >/dev/null
 "$work/example/offscreen_box" "$work/box-cmake.png" | tee "$work/box-cmake.log"
 check_box_picture "$work/box-cmake.png" "$work/box-cmake.log"
 
+# The same programs with pkg-config alone. The libraries are static: --static brings in the Qt
+# and xcb libraries they link.
+export PKG_CONFIG_PATH=$work/prefix/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}
+for pc in sceneview sceneview-window; do
+    pkg-config --validate "$pc" || { echo "$pc.pc is not valid" >&2; exit 1; }
+done
+cxx=${CXX:-c++}
+# shellcheck disable=SC2046  # pkg-config's flags are meant to split into words
+"$cxx" -std=c++20 "$example/main.cpp" -o "$work/offscreen_box_pc" \
+    $(pkg-config --cflags sceneview Qt6Gui) $(pkg-config --static --libs sceneview) $(pkg-config --libs Qt6Gui)
+"$work/offscreen_box_pc" "$work/box-pc.png" | tee "$work/box-pc.log"
+check_box_picture "$work/box-pc.png" "$work/box-pc.log"
+# shellcheck disable=SC2046
+"$cxx" -std=c++20 "$consumer/window_consumer.cpp" -o "$work/window_consumer_pc" \
+    $(pkg-config --cflags sceneview-window) $(pkg-config --static --libs sceneview-window)
+"$work/window_consumer_pc"
