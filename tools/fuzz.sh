@@ -22,7 +22,7 @@ targets=()
 for dir in "$root"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 if [ ${#targets[@]} -eq 0 ]; then echo "fuzz: no seed corpora in fuzz/corpus" >&2; exit 1; fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSCENEVIEW_WERROR=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCENEVIEW_FUZZ=ON \
     -DSCENEVIEW_BUILD_TESTS=OFF -DSCENEVIEW_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"

@@ -14,7 +14,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_strin
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCENEVIEW_WERROR=ON \
     -DSCENEVIEW_SANITIZE=ON -DSCENEVIEW_BUILD_TESTS=ON -DSCENEVIEW_BUILD_BENCHMARKS=OFF >/dev/null
 
 # The unit and widget test programs are the targets named *_tests (the libraries come with
