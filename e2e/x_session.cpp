@@ -55,6 +55,10 @@ Program::~Program() {
     }
 }
 
+void Program::Signal(int signal) {
+    if (Running()) kill(pid_, signal);
+}
+
 bool Program::Running() {
     if (pid_ <= 0 || status_) return false;
     int status = 0;

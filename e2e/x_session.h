@@ -33,6 +33,8 @@ class Program {
     std::optional<int> WaitForExit(int timeoutMs = 10000);
     // True while the process runs.
     bool Running();
+    // Sends a signal to the process while it runs.
+    void Signal(int signal);
 
   private:
     pid_t pid_ = -1;
