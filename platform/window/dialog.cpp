@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "platform/draw/default_font.h"
+#include "platform/resource/resources.h"
+#include "platform/window/application_hooks.h"
+#include "platform/window/data_exchange.h"
 #include "platform/window/dialog_font.h"
 #include "platform/window/dialog_units.h"
-#include "platform/window/application_hooks.h"
 #include "platform/window/native_window.h"
-#include "platform/resource/resources.h"
 
 struct Dialog::State {
     DialogBaseUnits baseUnits;
@@ -206,4 +207,9 @@ void Dialog::BindControl(int id, Window& control) {
     NativeWindow* native = NativeWindow::Of(this);
     if (native == nullptr) return;
     if (NativeWindow* child = native->FindChild(id)) child->AttachHandle(&control, true);
+}
+
+void DDX_Control(DataExchange* dx, int id, Window& control) {
+    if (dx == nullptr || dx->dialog == nullptr || control.IsWindow()) return;
+    dx->dialog->BindControl(id, control);
 }

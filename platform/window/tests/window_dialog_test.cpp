@@ -18,14 +18,15 @@
 #include <vector>
 
 #include "platform/app/application.h"
-#include "platform/window/controls/button.h"
-#include "platform/window/dialog.h"
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/window/controls/button.h"
+#include "platform/window/controls/static_widget.h"
+#include "platform/window/data_exchange.h"
+#include "platform/window/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_map.h"
 #include "platform/window/paint_dc.h"
-#include "platform/window/controls/static_widget.h"
 #include "platform/window/tests/window_allocation_counter.h"
 #include "platform/window/tests/window_test_support.h"
 
