@@ -10,10 +10,12 @@
 #include "platform/draw/default_font.h"
 #include "platform/resource/resources.h"
 #include "platform/window/application_hooks.h"
+#include "platform/window/controls/control_factory.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/dialog_font.h"
 #include "platform/window/dialog_units.h"
 #include "platform/window/native_window.h"
+#include "platform/window/window_timers.h"
 
 struct Dialog::State {
     DialogBaseUnits baseUnits;
@@ -85,7 +87,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || IsWindow())
         return FALSE;
     NativeWindow* native =
-        NativeWindow::CreateDialogWindow(this, OwnerWidget(parent, this), dialogTemplate.style);
+        ControlFactory::CreateDialogWindow(this, OwnerWidget(parent, this), dialogTemplate.style);
     QWidget* widget = native->Widget();
 
     const QFont font = DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize);
@@ -105,7 +107,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
         widget->setFixedSize(size);
 
     for (const ControlTemplate& control : dialogTemplate.controls) {
-        NativeWindow::CreateControl(
+        ControlFactory::CreateControl(
             native, control,
             DialogRectToPixels(control.x, control.y, control.cx, control.cy, state->baseUnits));
     }
@@ -135,7 +137,7 @@ int Dialog::DoModal() {
         native->Widget()->show();
         native->Widget()->activateWindow();
         if (focusFirst != FALSE) FocusFirstTabStop(*native);
-        NativeWindow::RearmDispatchingTimers();
+        WindowTimers::RearmDispatching();
         QEventLoop loop;
         state->loop = &loop;
         if (!state->ended) loop.exec(QEventLoop::DialogExec);
