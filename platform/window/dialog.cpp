@@ -72,8 +72,8 @@ LRESULT Dialog::HandleInitDialog(WPARAM, LPARAM) {
 const MessageMap* Dialog::GetThisMessageMap() {
     static constexpr MessageMapEntry entries[] = {
         OnMessageEntry<&Dialog::HandleInitDialog>(WM_INITDIALOG),
-        OnCommandEntry<&Dialog::OnOK>(IDOK),
-        OnCommandEntry<&Dialog::OnCancel>(IDCANCEL),
+        OnBnClickedEntry<&Dialog::OnOK>(IDOK),
+        OnBnClickedEntry<&Dialog::OnCancel>(IDCANCEL),
     };
     static const MessageMap map{Window::GetThisMessageMap(), entries};
     return &map;
