@@ -26,6 +26,7 @@
 #include "platform/window/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_map.h"
+#include "platform/window/native_window.h"
 #include "platform/window/paint_dc.h"
 #include "platform/window/tests/window_allocation_counter.h"
 #include "platform/window/tests/window_test_support.h"
