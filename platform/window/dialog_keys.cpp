@@ -7,6 +7,30 @@
 
 #include "platform/window/native_window.h"
 
+namespace {
+
+struct KeyChord {
+    Qt::Key key;
+    Qt::KeyboardModifier modifiers;
+};
+
+// Alt+Space opens the window menu; window managers often keep it for themselves, so Shift+F10
+// and the Menu key open it too.
+constexpr KeyChord kWindowMenuKeys[] = {
+    {Qt::Key_Space, Qt::AltModifier},
+    {Qt::Key_F10, Qt::ShiftModifier},
+    {Qt::Key_Menu, Qt::NoModifier},
+};
+
+bool OpensWindowMenu(const QKeyEvent* key, Qt::KeyboardModifiers modifiers) {
+    return std::any_of(std::begin(kWindowMenuKeys), std::end(kWindowMenuKeys),
+                       [&](const KeyChord& chord) {
+                           return key->key() == chord.key && modifiers == chord.modifiers;
+                       });
+}
+
+}  // namespace
+
 DialogKeys::DialogKeys(NativeWindow& dialogWindow) : dialog(dialogWindow) {}
 
 void DialogKeys::SendCommand(NativeWindow& dialog, int commandId) {
@@ -24,7 +48,7 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
 
 bool DialogKeys::HandleKey(QObject* watched, const QKeyEvent* key) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Space && modifiers == Qt::AltModifier) {
+    if (OpensWindowMenu(key, modifiers)) {
         WindowMenu& menu = dialog.SystemMenu();
         if (menu.Items(false) == nullptr) return false;
         menu.Show(dialog.Widget()->mapToGlobal(QPoint(0, 0)));

@@ -1,8 +1,8 @@
 #pragma once
 
 // A dialog's keyboard: Escape and Enter give its commands, the arrow keys move the focus within
-// a group of controls, and Alt+Space opens its window menu. It watches the key presses of the
-// dialog's widget and of every control's widget.
+// a group of controls, and Alt+Space, Shift+F10 or the Menu key open its window menu. It watches
+// the key presses of the dialog's widget and of every control's widget.
 
 #include <QObject>
 

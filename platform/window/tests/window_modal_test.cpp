@@ -1,14 +1,17 @@
 // Dialogs in their modal loops on the offscreen platform: timers tick (also inside nested modal
 // loops) and stop when a dialog ends, the keyboard and the close button end dialogs, Tab and the
-// arrow keys move the focus, and the window menu sends system commands.
+// arrow keys move the focus, the window menu opens from the mouse and its keys and sends system
+// commands.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,6 +291,44 @@ TEST(WindowMenuTest, CloseFromAltSpaceEndsTheDialogThroughCancel) {
     EXPECT_EQ(dialog.events, (std::vector<std::string>{"OnCancel"}));
     EXPECT_EQ(result, IDCANCEL);
 }
+
+// A key chord on the dialog, and the items of the menu it opens (none: it opens no menu).
+struct MenuKeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::string> items;
+};
+
+class WindowMenuKeyTest : public DialogTest, public testing::WithParamInterface<MenuKeyCase> {};
+
+TEST_P(WindowMenuKeyTest, OpensTheWindowMenuForItsKeysOnly) {
+    const MenuKeyCase& c = GetParam();
+    // A menu that opens is read and closed from inside its own loop, so that no key can hang the
+    // test; without one the check runs once the key has been handled.
+    auto shown = std::make_shared<std::vector<std::string>>();
+    QTimer::singleShot(0, [shown] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (const QAction* action : menu->actions())
+            shown->push_back(action->text().toStdString());
+        menu->close();
+    });
+    QTest::keyClick(widget, c.key, c.modifiers);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*shown, c.items);
+    EXPECT_TRUE(dialog.sysCommands.empty());  // closed without a choice
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WindowMenuKeyTest,
+    testing::Values(MenuKeyCase{"AltSpace", Qt::Key_Space, Qt::AltModifier, {"Close"}},
+                    MenuKeyCase{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier, {"Close"}},
+                    MenuKeyCase{"MenuKey", Qt::Key_Menu, Qt::NoModifier, {"Close"}},
+                    MenuKeyCase{"F10Alone", Qt::Key_F10, Qt::NoModifier, {}},
+                    MenuKeyCase{"CtrlF10", Qt::Key_F10, Qt::ControlModifier, {}},
+                    MenuKeyCase{"SpaceAlone", Qt::Key_Space, Qt::NoModifier, {}}),
+    [](const testing::TestParamInfo<MenuKeyCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowMenuTest, RevertAndNoMenuWithoutSystemMenuStyle) {
     ScopedResources resources;
