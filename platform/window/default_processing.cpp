@@ -6,6 +6,7 @@
 #include "platform/draw/drawing_context.h"
 #include "platform/window/application_hooks.h"
 #include "platform/window/dialog_keys.h"
+#include "platform/window/messages.h"
 #include "platform/window/native_window.h"
 
 namespace {

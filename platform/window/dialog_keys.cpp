@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/window/messages.h"
 #include "platform/window/native_window.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/resource/icon.h"
 #include "platform/window/application_hooks.h"
 #include "platform/window/controls/static_widget.h"
+#include "platform/window/messages.h"
 #include "platform/window/widget_host.h"
 
 NativeWindow::NativeWindow(Kind windowKind, NativeWindow* parentWindow, int controlId,

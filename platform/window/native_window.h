@@ -2,8 +2,8 @@
 
 // The native window behind a Window object (the role of a window handle): the Qt widget, the
 // control identifier and styles, the children, the objects that stand for it and the one that
-// receives its messages, its text and icons. Its timers, paint surface and window menu are parts
-// of it; the control factory makes it and its widget. Private to the platform.
+// receives its messages, its text and icons. It holds its timers, paint surface and window menu;
+// the control factory makes it and its widget. Private to the platform.
 
 #include <QObject>
 #include <QString>
@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "platform/draw/win_types.h"
-#include "platform/window/messages.h"
 #include "platform/window/paint_surface.h"
+#include "platform/window/window_core.h"
 #include "platform/window/window_handle.h"
 #include "platform/window/window_menu.h"
-#include "platform/window/window_part_host.h"
 #include "platform/window/window_timers.h"
 
 class Icon;
@@ -25,7 +24,7 @@ class QWidget;
 class WidgetHost;
 using HICON = const Icon*;
 
-class NativeWindow final : public WindowPartHost {
+class NativeWindow final : public WindowCore {
   public:
     enum class Kind { Dialog, PushButton, CheckBox, GroupBox, StaticText, StaticIcon };
 

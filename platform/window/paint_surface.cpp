@@ -7,7 +7,7 @@
 
 #include "platform/window/messages.h"
 #include "platform/window/widget_host.h"
-#include "platform/window/window_part_host.h"
+#include "platform/window/window_core.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ COLORREF ToColorRef(const QColor& colour) {
 
 }  // namespace
 
-PaintSurface::PaintSurface(WindowPartHost& owner, bool keepsDrawing)
+PaintSurface::PaintSurface(WindowCore& owner, bool keepsDrawing)
     : window(owner), drawingStays(keepsDrawing) {}
 
 COLORREF PaintSurface::BackgroundColour() const {

@@ -11,13 +11,13 @@ class DrawingContext;
 class PixelBuffer;
 class QPaintEvent;
 class Window;
-class WindowPartHost;
+class WindowCore;
 
 class PaintSurface {
   public:
     // The surface of `window`; with `drawingStays` (a group box) what a program draws through
     // GetDC replaces the window's own look until the next resize.
-    PaintSurface(WindowPartHost& window, bool drawingStays);
+    PaintSurface(WindowCore& window, bool drawingStays);
 
     // A drawing context of the client area for `requester`; null when there is no widget.
     DrawingContext* AcquireDC(Window* requester);
@@ -41,7 +41,7 @@ class PaintSurface {
     void DrawSurface();
     void PrepareSurface();
 
-    WindowPartHost& window;
+    WindowCore& window;
     bool drawingStays;
     WindowSurface surface;
     QPaintEvent* paintEvent = nullptr;  // the paint event being handled, for Default

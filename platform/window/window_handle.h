@@ -22,7 +22,7 @@ class WindowHandle {
 
     // Delivers a message to this object now and returns the handler's result.
     virtual LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) = 0;
-    // The Window this handle is part of.
+    // The Window that is this handle.
     virtual Window* AsWindow() = 0;
 
   private:

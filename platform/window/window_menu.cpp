@@ -8,7 +8,7 @@
 
 #include "platform/window/menu.h"
 #include "platform/window/messages.h"
-#include "platform/window/window_part_host.h"
+#include "platform/window/window_core.h"
 #include "platform/window/window_timers.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr const char* kCloseItemText = "Close";
 
 }  // namespace
 
-WindowMenu::WindowMenu(WindowPartHost& owner, bool hasMenu) : window(owner), present(hasMenu) {}
+WindowMenu::WindowMenu(WindowCore& owner, bool hasMenu) : window(owner), present(hasMenu) {}
 
 WindowMenu::~WindowMenu() = default;
 
@@ -46,7 +46,7 @@ void WindowMenu::Show(QPoint screenPosition) {
         action->setData(shown->GetMenuItemID(i));
         action->setEnabled((state & (MF_GRAYED | MF_DISABLED)) == 0);
     }
-    QPointer<WindowPartHost> self(&window);
+    QPointer<WindowCore> self(&window);
     window.EnterDispatch();
     WindowTimers::RearmDispatching();
     const QAction* chosen = menu->exec(screenPosition);

@@ -8,12 +8,12 @@
 
 class Menu;
 class QMouseEvent;
-class WindowPartHost;
+class WindowCore;
 
 class WindowMenu {
   public:
     // The menu of `window`; without `present` (not a dialog, or no WS_SYSMENU) it has none.
-    WindowMenu(WindowPartHost& window, bool present);
+    WindowMenu(WindowCore& window, bool present);
     ~WindowMenu();
 
     // The items, or null without a menu. With `revert` they go back to the default and null is
@@ -25,7 +25,7 @@ class WindowMenu {
     bool HandleMousePress(QMouseEvent* event);
 
   private:
-    WindowPartHost& window;
+    WindowCore& window;
     bool present;
     std::unique_ptr<Menu> items;
 };

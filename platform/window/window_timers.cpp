@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/window/messages.h"
-#include "platform/window/window_part_host.h"
+#include "platform/window/window_core.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::uint32_t TickCount() {
 
 }  // namespace
 
-WindowTimers::WindowTimers(WindowPartHost& owner) : window(owner) {}
+WindowTimers::WindowTimers(WindowCore& owner) : window(owner) {}
 
 bool WindowTimers::Start(UINT timerId, UINT elapseMs, TIMERPROC callback) {
     if (suspended) return false;

@@ -11,11 +11,11 @@
 #include "platform/window/window_handle.h"
 
 class QTimerEvent;
-class WindowPartHost;
+class WindowCore;
 
 class WindowTimers : public QObject {
   public:
-    explicit WindowTimers(WindowPartHost& window);
+    explicit WindowTimers(WindowCore& window);
 
     // Starts timer `timerId`, or restarts it with the new period; false once suspended.
     bool Start(UINT timerId, UINT elapseMs, TIMERPROC callback);
@@ -38,7 +38,7 @@ class WindowTimers : public QObject {
         TIMERPROC callback = nullptr;
     };
 
-    WindowPartHost& window;
+    WindowCore& window;
     std::map<UINT, Timer> timers;
     std::unordered_map<int, UINT> timerIds;  // Qt timer id -> our identifier
     bool suspended = false;

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the parts a native window is made of (its timers, its paint surface, its window menu) see
-// of it. They live inside the native window, so they reach it through this rather than through
-// the whole of it. As a Qt object it also tells a part whether its window is still there.
+// What the timers, the paint surface and the window menu of a native window see of it: its
+// widget, the object that receives its messages, and the bracket that keeps it alive while they
+// act for a handler. They live inside the native window, so they reach it through this rather
+// than through the whole of it; as a Qt object it also tells them whether it is still there.
 
 #include <QObject>
 
@@ -12,7 +13,7 @@ class QWidget;
 class WidgetHost;
 class WindowHandle;
 
-class WindowPartHost : public QObject {
+class WindowCore : public QObject {
   public:
     // The window's widget, or null when it has none (any more).
     virtual QWidget* Widget() const = 0;
@@ -27,5 +28,5 @@ class WindowPartHost : public QObject {
     virtual void LeaveDispatch() = 0;
 
   protected:
-    ~WindowPartHost() override = default;
+    ~WindowCore() override = default;
 };
