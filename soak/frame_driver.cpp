@@ -18,8 +18,8 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/window/native_window.h"
 #include "platform/resource/resources.h"
+#include "platform/window/testing/widget_of.h"
 #include "soak/frame_soak.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
@@ -29,11 +29,6 @@ namespace {
 constexpr int kUsage = 2;
 constexpr int kFailed = 1;
 constexpr int kDragStepPixels = 2;
-
-QWidget* WidgetOf(Window* window) {
-    NativeWindow* native = NativeWindow::Of(window);
-    return native != nullptr ? native->Widget() : nullptr;
-}
 
 // Moves the pointer over the drawing area as a user would.
 void PointerTo(QWidget* area, QPoint at) {
@@ -56,7 +51,8 @@ int Run(long frames) {
     for (long k = 0; k < frames; ++k) {
         if (k == half) {
             if constexpr (requires { dialog.boundingBoxCheck; }) {
-                for (Button* box : {&dialog.boundingBoxCheck, &dialog.axesCheck, &dialog.coordinatesCheck})
+                for (Button* box :
+                     {&dialog.boundingBoxCheck, &dialog.axesCheck, &dialog.coordinatesCheck})
                     QTest::mouseClick(WidgetOf(box), Qt::LeftButton);
             }
             PointerTo(area, centre);

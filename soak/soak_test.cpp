@@ -16,8 +16,8 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/window/native_window.h"
 #include "platform/resource/resources.h"
+#include "platform/window/testing/widget_of.h"
 #include "shell/tests/dialog_harness.h"
 #include "soak/frame_soak.h"
 #include "wavegrid/demo_dialog.h"
@@ -53,7 +53,8 @@ struct SoakResult {
 
 // Ticks `dialog` kFrames times; `beforeFrame(k)` may act as a user would before frame k, and
 // `afterFrame(k)` may look at the result. Live objects are checked after every tick.
-SoakResult RunFrames(Window& dialog, soak::LiveObjectWatch& objects, const std::function<void(long)>& beforeFrame,
+SoakResult RunFrames(Window& dialog, soak::LiveObjectWatch& objects,
+                     const std::function<void(long)>& beforeFrame,
                      const std::function<void(long)>& afterFrame) {
     soak::ResidentWatch resident;
     QElapsedTimer clock;
@@ -79,15 +80,19 @@ SoakResult RunFrames(Window& dialog, soak::LiveObjectWatch& objects, const std::
 }
 
 void Report(const char* program, const SoakResult& r) {
-    std::printf("%s: %ld frames in %.1f s (%.1f us a frame); resident %.2f MiB at frame %ld, "
-                "growth to the end %+.3f MiB, largest %+.3f MiB\n",
-                program, r.frames, r.seconds, r.seconds * 1e6 / double(r.frames),
-                double(r.residentAtSettled) / kMiB, kSettledFrame, double(r.lastGrowth) / kMiB,
-                double(r.peakGrowth) / kMiB);
+    std::printf(
+        "%s: %ld frames in %.1f s (%.1f us a frame); resident %.2f MiB at frame %ld, "
+        "growth to the end %+.3f MiB, largest %+.3f MiB\n",
+        program, r.frames, r.seconds, r.seconds * 1e6 / double(r.frames),
+        double(r.residentAtSettled) / kMiB, kSettledFrame, double(r.lastGrowth) / kMiB,
+        double(r.peakGrowth) / kMiB);
     // Growth over frame kSettledFrame every ten samples, in KiB, to show when memory moved.
-    std::printf("%s: resident growth in KiB at every %ld frames:", program, kResidentSampleEvery * kSamplesPerLine);
+    std::printf("%s: resident growth in KiB at every %ld frames:", program,
+                kResidentSampleEvery * kSamplesPerLine);
     for (std::size_t i = 0; i < r.residentSamples.size(); i += kSamplesPerLine)
-        std::printf(" %+lld", (static_cast<long long>(r.residentSamples[i]) - static_cast<long long>(r.residentAtSettled)) / 1024);
+        std::printf(" %+lld", (static_cast<long long>(r.residentSamples[i]) -
+                               static_cast<long long>(r.residentAtSettled)) /
+                                  1024);
     std::printf("\n");
 }
 
@@ -95,8 +100,10 @@ void ExpectClean(const SoakResult& r) {
     EXPECT_EQ(r.objects->FirstMismatch(), -1)
         << r.objects->Mismatches() << " frames left other live counts: " << r.objects->Describe();
     EXPECT_GT(r.residentAtSettled, 0u) << "resident memory could not be read";
-    EXPECT_LT(r.lastGrowth, kAllowedGrowth) << "resident memory grew by " << r.lastGrowth << " bytes";
-    EXPECT_LT(r.peakGrowth, kAllowedGrowth) << "resident memory peaked " << r.peakGrowth << " bytes higher";
+    EXPECT_LT(r.lastGrowth, kAllowedGrowth)
+        << "resident memory grew by " << r.lastGrowth << " bytes";
+    EXPECT_LT(r.peakGrowth, kAllowedGrowth)
+        << "resident memory peaked " << r.peakGrowth << " bytes higher";
 }
 
 // Where the pointer is during frame `k` of a drag, in the drawing area of `area`.
@@ -142,13 +149,13 @@ int WhitePixels(Window* placeholder) {
 
 // Ends the dialog as a user does, with its "Close" button, then destroys its window.
 void CloseDialog(Window& dialog) {
-    QTest::mouseClick(NativeWindow::Of(dialog.GetDlgItem(IDOK))->Widget(), Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(dialog.GetDlgItem(IDOK)), Qt::LeftButton);
     soak::HandleEvents();
     dialog.DestroyWindow();
 }
 
 class Soak : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { SetResources(nullptr); }
 };
 
@@ -191,7 +198,7 @@ TEST_F(Soak, WavegridHundredThousandFrames) {
     harness::Pump(50);
 
     auto click = [](Window& box) {
-        QTest::mouseClick(NativeWindow::Of(&box)->Widget(), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(&box), Qt::LeftButton);
         soak::HandleEvents();
     };
     // The overlay off, then the bounding box with axes and coordinates, then a drag with the
@@ -236,7 +243,8 @@ TEST_F(Soak, WavegridHundredThousandFrames) {
     EXPECT_EQ(dialog.coordinatesCheck.GetCheck(), BST_CHECKED);
     EXPECT_EQ(whiteAtStart, 0) << "an overlay was drawn before the bounding box was checked";
     EXPECT_GT(whiteWithOverlay, 0) << "the bounding box was not drawn while checked";
-    EXPECT_EQ(WhitePixels(placeholder), 0) << "the overlay stayed after the bounding box was unchecked";
+    EXPECT_EQ(WhitePixels(placeholder), 0)
+        << "the overlay stayed after the bounding box was unchecked";
     EXPECT_TRUE(turned) << "the drags never turned the scene";
     CloseDialog(dialog);
     EXPECT_EQ(dialog.vertices, nullptr) << "Close left the vertex buffer allocated";

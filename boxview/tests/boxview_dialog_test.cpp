@@ -14,11 +14,11 @@
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
 #include "platform/draw/gdi_objects.h"
-#include "platform/resource/icon.h"
-#include "platform/window/messages.h"
-#include "platform/window/native_window.h"
 #include "platform/draw/pixel.h"
+#include "platform/resource/icon.h"
 #include "platform/resource/resources.h"
+#include "platform/window/messages.h"
+#include "platform/window/testing/widget_of.h"
 #include "shell/tests/dialog_harness.h"
 
 namespace {
@@ -185,14 +185,11 @@ TEST(BoxviewModal, CloseCommandsEndTheDialog) {
          IDCANCEL},
         {"Close button",
          [](boxview::DemoDialog& d) {
-             QWidget* close = NativeWindow::Of(d.GetDlgItem(IDOK))->Widget();
+             QWidget* close = WidgetOf(d.GetDlgItem(IDOK));
              QTest::mouseClick(close, Qt::LeftButton);
          },
          IDOK},
-        {"Escape",
-         [](boxview::DemoDialog& d) {
-             QTest::keyClick(NativeWindow::Of(&d)->Widget(), Qt::Key_Escape);
-         },
+        {"Escape", [](boxview::DemoDialog& d) { QTest::keyClick(WidgetOf(&d), Qt::Key_Escape); },
          IDCANCEL},
     };
     for (const Case& c : cases) {
@@ -262,7 +259,7 @@ TEST(BoxviewMinimised, PaintsTheIconCentred) {
         boxview::DemoDialog dialog;
         ASSERT_EQ(dialog.Create(), TRUE);
         // The dialog keeps its template's size; a test may give it another.
-        NativeWindow::Of(&dialog)->Widget()->setFixedSize(c.width, c.height);
+        WidgetOf(&dialog)->setFixedSize(c.width, c.height);
         dialog.ShowWindow(SW_MINIMIZE);
         Pump(50);
         ASSERT_EQ(dialog.IsIconic(), TRUE);

@@ -1,12 +1,11 @@
 #pragma once
 
-// Dialog data exchange: what DoDataExchange is given, and the binding of member objects to a
-// dialog's controls.
+// Dialog data exchange: what DoDataExchange is given. Its operations (DDX_Control) come with the
+// dialog.
 
 #include "platform/draw/win_types.h"
 
 class Dialog;
-class Window;
 
 class DataExchange {
   public:
@@ -17,7 +16,3 @@ class DataExchange {
     Dialog* dialog;
     BOOL saveAndValidate;
 };
-
-// Makes `control` stand for the dialog's control `id` and receive its messages, unless it stands
-// for a window already. A missing control leaves `control` standing for nothing.
-void DDX_Control(DataExchange* dx, int id, Window& control);

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "platform/draw/default_font.h"
+#include "platform/resource/resources.h"
+#include "platform/window/application_hooks.h"
+#include "platform/window/controls/control_factory.h"
+#include "platform/window/data_exchange.h"
 #include "platform/window/dialog_font.h"
 #include "platform/window/dialog_units.h"
-#include "platform/window/application_hooks.h"
 #include "platform/window/native_window.h"
-#include "platform/resource/resources.h"
+#include "platform/window/window_timers.h"
 
 struct Dialog::State {
     DialogBaseUnits baseUnits;
@@ -69,8 +72,8 @@ LRESULT Dialog::HandleInitDialog(WPARAM, LPARAM) {
 const MessageMap* Dialog::GetThisMessageMap() {
     static constexpr MessageMapEntry entries[] = {
         OnMessageEntry<&Dialog::HandleInitDialog>(WM_INITDIALOG),
-        OnCommandEntry<&Dialog::OnOK>(IDOK),
-        OnCommandEntry<&Dialog::OnCancel>(IDCANCEL),
+        OnBnClickedEntry<&Dialog::OnOK>(IDOK),
+        OnBnClickedEntry<&Dialog::OnCancel>(IDCANCEL),
     };
     static const MessageMap map{Window::GetThisMessageMap(), entries};
     return &map;
@@ -84,7 +87,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr || IsWindow())
         return FALSE;
     NativeWindow* native =
-        NativeWindow::CreateDialogWindow(this, OwnerWidget(parent, this), dialogTemplate.style);
+        ControlFactory::CreateDialogWindow(this, OwnerWidget(parent, this), dialogTemplate.style);
     QWidget* widget = native->Widget();
 
     const QFont font = DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize);
@@ -104,7 +107,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
         widget->setFixedSize(size);
 
     for (const ControlTemplate& control : dialogTemplate.controls) {
-        NativeWindow::CreateControl(
+        ControlFactory::CreateControl(
             native, control,
             DialogRectToPixels(control.x, control.y, control.cx, control.cy, state->baseUnits));
     }
@@ -134,7 +137,7 @@ int Dialog::DoModal() {
         native->Widget()->show();
         native->Widget()->activateWindow();
         if (focusFirst != FALSE) FocusFirstTabStop(*native);
-        NativeWindow::RearmDispatchingTimers();
+        WindowTimers::RearmDispatching();
         QEventLoop loop;
         state->loop = &loop;
         if (!state->ended) loop.exec(QEventLoop::DialogExec);
@@ -206,4 +209,9 @@ void Dialog::BindControl(int id, Window& control) {
     NativeWindow* native = NativeWindow::Of(this);
     if (native == nullptr) return;
     if (NativeWindow* child = native->FindChild(id)) child->AttachHandle(&control, true);
+}
+
+void DDX_Control(DataExchange* dx, int id, Window& control) {
+    if (dx == nullptr || dx->dialog == nullptr || control.IsWindow()) return;
+    dx->dialog->BindControl(id, control);
 }

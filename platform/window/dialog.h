@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/window/data_exchange.h"
 #include "platform/window/window.h"
 
+class DataExchange;
 struct DialogTemplate;
 
 class Dialog : public Window {
@@ -58,3 +58,7 @@ class Dialog : public Window {
     Window* parentWindow;
     std::unique_ptr<State> state;
 };
+
+// Makes `control` stand for the dialog's control `id` and receive its messages, unless it stands
+// for a window already. A missing control leaves `control` standing for nothing.
+void DDX_Control(DataExchange* dx, int id, Window& control);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/window/native_window.h"
+#include "platform/window/widget_host.h"
 
 template <class Base>
 class HostWidget final : public Base, public WidgetHost {
@@ -38,7 +39,7 @@ class HostWidget final : public Base, public WidgetHost {
     }
     void paintEvent(QPaintEvent* event) override {
         if (native_ != nullptr)
-            native_->HandlePaint(event);
+            native_->Paint().HandlePaint(event);
         else
             Base::paintEvent(event);
     }
@@ -49,11 +50,12 @@ class HostWidget final : public Base, public WidgetHost {
             Base::closeEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (native_ == nullptr || !native_->HandleMousePress(event)) Base::mousePressEvent(event);
+        if (native_ == nullptr || !native_->SystemMenu().HandleMousePress(event))
+            Base::mousePressEvent(event);
     }
     void resizeEvent(QResizeEvent* event) override {
         Base::resizeEvent(event);
-        if (native_ != nullptr) native_->HandleResize();
+        if (native_ != nullptr) native_->Paint().HandleResize();
     }
 
   private:

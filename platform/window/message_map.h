@@ -7,8 +7,8 @@
 #include <span>
 #include <type_traits>
 
-#include "platform/window/messages.h"
 #include "platform/draw/win_types.h"
+#include "platform/window/messages.h"
 
 class CommandTarget;
 class Icon;
@@ -109,14 +109,8 @@ constexpr MessageMapEntry OnCommandEntry(UINT code, UINT idFirst, UINT idLast) {
     return {WM_COMMAND, code, idFirst, idLast, &message_map_detail::NoArguments<Handler>};
 }
 
-// The command of one identifier (a button's click, a menu item) to `void T::Handler()`.
-template <auto Handler>
-requires std::is_same_v<decltype(Handler), void (message_map_detail::ClassOf<Handler>::*)()>
-constexpr MessageMapEntry OnCommandEntry(UINT id) {
-    return OnCommandEntry<Handler>(BN_CLICKED, id, id);
-}
-
-// BN_CLICKED from control `id` to `void T::Handler()`.
+// BN_CLICKED from control `id` (a button's click, or a menu item's command: its code is 0 too) to
+// `void T::Handler()`.
 template <auto Handler>
 requires std::is_same_v<decltype(Handler), void (message_map_detail::ClassOf<Handler>::*)()>
 constexpr MessageMapEntry OnBnClickedEntry(UINT id) {

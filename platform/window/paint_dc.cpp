@@ -6,11 +6,12 @@
 PaintDC::PaintDC(Window* paintedWindow) : window(paintedWindow) {
     NativeWindow* native = NativeWindow::Of(window);
     if (native == nullptr) return;
-    if (PixelBuffer* surface = native->BeginPaint()) Attach(CreateSurfaceDC(surface, window));
+    if (PixelBuffer* surface = native->Paint().BeginPaint())
+        Attach(CreateSurfaceDC(surface, window));
 }
 
 PaintDC::~PaintDC() {
     // The base destructor deletes the attached context afterwards.
     if (outputHandle == nullptr) return;
-    if (NativeWindow* native = NativeWindow::Of(window)) native->EndPaint();
+    if (NativeWindow* native = NativeWindow::Of(window)) native->Paint().EndPaint();
 }

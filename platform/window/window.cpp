@@ -6,6 +6,7 @@
 
 #include "platform/draw/drawing_context.h"
 #include "platform/resource/icon.h"
+#include "platform/window/default_processing.h"
 #include "platform/window/native_window.h"
 
 namespace {
@@ -33,12 +34,12 @@ int Window::GetDlgCtrlID() const {
 Window* Window::GetDlgItem(int id) const {
     if (native == nullptr) return nullptr;
     const NativeWindow* child = native->FindChild(id);
-    return child != nullptr ? child->Target() : nullptr;
+    return child != nullptr ? child->TargetWindow() : nullptr;
 }
 
 Window* Window::GetParent() const {
     if (native == nullptr || native->Parent() == nullptr) return nullptr;
-    return native->Parent()->Target();
+    return native->Parent()->TargetWindow();
 }
 
 BOOL Window::IsWindow() const {
@@ -163,25 +164,25 @@ BOOL Window::DestroyWindow() {
 }
 
 DrawingContext* Window::GetDC() {
-    return native != nullptr ? native->AcquireDC(this) : nullptr;
+    return native != nullptr ? native->Paint().AcquireDC(this) : nullptr;
 }
 
 int Window::ReleaseDC(DrawingContext* dc) {
-    return native != nullptr && dc != nullptr ? native->ReleaseDC(dc) : 0;
+    return native != nullptr && dc != nullptr ? native->Paint().ReleaseDC(dc) : 0;
 }
 
 UINT Window::SetTimer(UINT id, UINT elapseMs, TIMERPROC callback) {
-    if (native == nullptr || !native->StartTimer(id, elapseMs, callback)) return 0;
+    if (native == nullptr || !native->Timers().Start(id, elapseMs, callback)) return 0;
     // The classic result is the identifier, and never 0 on success.
     return id != 0 ? id : 1;
 }
 
 BOOL Window::KillTimer(UINT id) {
-    return native != nullptr && native->StopTimer(id) ? TRUE : FALSE;
+    return native != nullptr && native->Timers().Stop(id) ? TRUE : FALSE;
 }
 
 Menu* Window::GetSystemMenu(BOOL revert) {
-    return native != nullptr ? native->SystemMenu(revert != FALSE) : nullptr;
+    return native != nullptr ? native->SystemMenu().Items(revert != FALSE) : nullptr;
 }
 
 HICON Window::SetIcon(HICON icon, BOOL big) {
@@ -226,7 +227,7 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return native != nullptr ? native->DefaultProc(message, wParam, lParam) : 0;
+    return native != nullptr ? DefaultProc(*native, message, wParam, lParam) : 0;
 }
 
 Window* WindowFromDC(DeviceContext* dc) {

@@ -8,18 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/draw/win_types.h"
 #include "platform/window/command_target.h"
 #include "platform/window/message_map.h"
 #include "platform/window/messages.h"
-#include "platform/draw/win_types.h"
+#include "platform/window/window_handle.h"
 
 class DeviceContext;
 class DrawingContext;
 class Menu;
 class NativeWindow;
-
-// A timer callback: called instead of posting WM_TIMER when given to SetTimer.
-using TIMERPROC = void (*)(class Window* window, UINT message, UINT id, std::uint32_t timeMs);
 
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0;           // hides the window
@@ -29,7 +27,7 @@ inline constexpr int SW_SHOW = 5;           // shows it as it was
 inline constexpr int SW_MINIMIZE = 6;       // minimises it
 inline constexpr int SW_RESTORE = 9;        // restores it from minimised
 
-class Window : public CommandTarget {
+class Window : public CommandTarget, public WindowHandle {
   public:
     Window();
     ~Window() override;
@@ -97,7 +95,7 @@ class Window : public CommandTarget {
     HICON GetIcon(BOOL big) const;
 
     // Delivers a message to this window now and returns the handler's result.
-    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
     // The default processing of the message being handled.
     LRESULT Default();
 
@@ -115,8 +113,7 @@ class Window : public CommandTarget {
     NativeWindow* GetNative() const { return native; }
 
   private:
-    friend class NativeWindow;
-    friend class PaintDC;
+    Window* AsWindow() override { return this; }
 
     struct CurrentMessage {
         UINT message = WM_NULL;
@@ -124,8 +121,7 @@ class Window : public CommandTarget {
         LPARAM lParam = 0;
     };
 
-    NativeWindow* native = nullptr;  // the native window this object stands for, or null
-    CurrentMessage current;          // the message being handled, for Default
+    CurrentMessage current;  // the message being handled, for Default
 };
 
 // The window a context from GetDC or PaintDC draws into; null for every other context.

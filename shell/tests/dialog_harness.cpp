@@ -11,9 +11,9 @@
 
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
-#include "platform/window/native_window.h"
 #include "platform/draw/pixel_buffer.h"
 #include "platform/resource/resources.h"
+#include "platform/window/testing/widget_of.h"
 #include "platform/window/window.h"
 
 namespace harness {
@@ -21,11 +21,6 @@ namespace harness {
 namespace {
 
 constexpr int kTextMargin = 4;
-
-QWidget* WidgetOf(Window* window) {
-    NativeWindow* native = NativeWindow::Of(window);
-    return native != nullptr ? native->Widget() : nullptr;
-}
 
 QImage ToImage(const PixelBuffer& pixels) {
     QImage image(pixels.Width(), pixels.Height(), QImage::Format_RGB32);

@@ -14,7 +14,7 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/window/native_window.h"
+#include "platform/window/testing/widget_of.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
 
@@ -63,9 +63,9 @@ class SnapshotDialog : public ProgramDialog {
 
   private:
     bool Save() {
-        NativeWindow* native = NativeWindow::Of(this);
-        if (native == nullptr || native->Widget() == nullptr) return false;
-        const QImage image = native->Widget()->grab().toImage();
+        QWidget* widget = WidgetOf(this);
+        if (widget == nullptr) return false;
+        const QImage image = widget->grab().toImage();
         return image.save(QString::fromStdString(options.out), "PNG");
     }
 

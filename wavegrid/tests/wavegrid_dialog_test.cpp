@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/window/native_window.h"
+#include "platform/window/testing/widget_of.h"
 #include "shell/tests/dialog_harness.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_ids.h"
@@ -27,10 +27,6 @@ constexpr COLORREF kRed = RGB(255, 64, 64);
 constexpr COLORREF kGreen = RGB(64, 255, 64);
 constexpr COLORREF kBlue = RGB(64, 64, 255);
 constexpr COLORREF kMagenta = RGB(255, 25, 255);
-
-QWidget* WidgetOf(Window* window) {
-    return NativeWindow::Of(window)->Widget();
-}
 
 // What the overlay shows in a frame.
 struct Overlay {

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the windowing tests share: a small resource set with test dialogs, access to the Qt
-// widget behind a window, and a way to act while a modal loop runs.
+// What the windowing tests share: a small resource set with test dialogs, the Qt widget behind a
+// window, and a way to act while a modal loop runs.
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,10 +11,10 @@
 #include <functional>
 #include <span>
 
+#include "platform/resource/resources.h"
 #include "platform/window/dialog.h"
 #include "platform/window/messages.h"
-#include "platform/window/native_window.h"
-#include "platform/resource/resources.h"
+#include "platform/window/testing/widget_of.h"
 
 namespace window_test {
 
@@ -107,12 +107,6 @@ struct ScopedResources {
     }
     ~ScopedResources() { SetResources(nullptr); }
 };
-
-// The Qt widget behind a window, or null.
-inline QWidget* WidgetOf(const Window* window) {
-    const NativeWindow* native = NativeWindow::Of(window);
-    return native != nullptr ? native->Widget() : nullptr;
-}
 
 // Runs `dialog` modally; `during` runs once the loop is up. The dialog's result.
 inline int RunModal(Dialog& dialog, std::function<void()> during) {

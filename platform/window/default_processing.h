@@ -1,0 +1,10 @@
+#pragma once
+
+// The default processing of a message for each kind of native window: what a handler's
+// Default() and an unhandled message come to.
+
+#include "platform/draw/win_types.h"
+
+class NativeWindow;
+
+LRESULT DefaultProc(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,124 @@
+#include "platform/window/paint_surface.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/window/messages.h"
+#include "platform/window/widget_host.h"
+#include "platform/window/window_core.h"
+
+namespace {
+
+// The surface's pixels seen as a Qt image, without a copy.
+QImage SurfaceImage(PixelBuffer& pixels) {
+    return QImage(reinterpret_cast<uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
+                  pixels.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
+}
+
+COLORREF ToColorRef(const QColor& colour) {
+    return RGB(std::uint8_t(colour.red()), std::uint8_t(colour.green()),
+               std::uint8_t(colour.blue()));
+}
+
+}  // namespace
+
+PaintSurface::PaintSurface(WindowCore& owner, bool keepsDrawing)
+    : window(owner), drawingStays(keepsDrawing) {}
+
+COLORREF PaintSurface::BackgroundColour() const {
+    const QWidget* widget = window.Widget();
+    if (widget == nullptr) return ToColorRef(QApplication::palette().color(QPalette::Window));
+    return ToColorRef(widget->palette().color(widget->backgroundRole()));
+}
+
+void PaintSurface::PrepareSurface() {
+    PixelBuffer& pixels = surface.Pixels();
+    if (pixels.Width() == 0 || pixels.Height() == 0) return;
+    QWidget* widget = window.Widget();
+    QImage image = SurfaceImage(pixels);
+    if (paintEvent != nullptr || renderingOwnLook) {
+        // Inside the window's own painting it cannot be rendered again: start from the background.
+        image.fill(widget->palette().color(widget->backgroundRole()));
+        return;
+    }
+    // The surface starts as the window looks, so drawing on part of it leaves the rest as it was.
+    renderingOwnLook = true;
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    renderingOwnLook = false;
+}
+
+DrawingContext* PaintSurface::AcquireDC(Window* requester) {
+    const QWidget* widget = window.Widget();
+    if (widget == nullptr) return nullptr;
+    if (surface.Fit(widget->width(), widget->height())) PrepareSurface();
+    return surface.Acquire(requester);
+}
+
+int PaintSurface::ReleaseDC(DrawingContext* dc) {
+    if (!surface.Release(dc)) return 0;
+    // A group box shows the program's drawing from now on; other windows show it until they
+    // next paint themselves.
+    if (drawingStays)
+        surface.SetShownAlways();
+    else
+        surface.SetPendingPaint();
+    if (QWidget* widget = window.Widget()) widget->update();
+    return 1;
+}
+
+PixelBuffer* PaintSurface::BeginPaint() {
+    const QWidget* widget = window.Widget();
+    if (widget == nullptr) return nullptr;
+    surface.Fit(widget->width(), widget->height());
+    PixelBuffer& pixels = surface.Pixels();
+    std::fill_n(pixels.Data(), std::size_t(pixels.Stride()) * std::size_t(pixels.Height()),
+                PixelBuffer::ToStored(BackgroundColour()));
+    return &pixels;
+}
+
+void PaintSurface::EndPaint() {
+    surface.SetPendingPaint();
+    QWidget* widget = window.Widget();
+    if (paintEvent == nullptr && widget != nullptr) widget->update();
+}
+
+void PaintSurface::DrawSurface() {
+    QPainter painter(window.Widget());
+    painter.drawImage(QPoint(0, 0), SurfaceImage(surface.Pixels()));
+}
+
+void PaintSurface::PaintDefault() {
+    QWidget* widget = window.Widget();
+    if (widget == nullptr) return;
+    if (paintEvent == nullptr) {
+        widget->update();
+        return;
+    }
+    if (paintedDefault) return;
+    paintedDefault = true;
+    if (surface.ShownAlways())
+        DrawSurface();
+    else
+        window.Host()->PaintNatively(paintEvent);
+}
+
+void PaintSurface::HandlePaint(QPaintEvent* event) {
+    if (window.Target() == nullptr || renderingOwnLook) {
+        window.Host()->PaintNatively(event);
+        return;
+    }
+    QPaintEvent* const outerEvent = paintEvent;
+    const bool outerDefault = paintedDefault;
+    paintEvent = event;
+    paintedDefault = false;
+    window.Send(WM_PAINT);
+    if (window.Target() != nullptr && surface.TakePendingPaint()) DrawSurface();
+    paintEvent = outerEvent;
+    paintedDefault = outerDefault;
+}
+
+void PaintSurface::HandleResize() {
+    surface.Invalidate();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// How a native window's own painting and a program's drawing meet: the contexts of GetDC and
+// PaintDC over the window's surface, what WM_PAINT's default processing paints, and when the
+// surface is shown instead of the widget's own look.
+
+#include "platform/draw/win_types.h"
+#include "platform/window/window_surface.h"
+
+class DrawingContext;
+class PixelBuffer;
+class QPaintEvent;
+class Window;
+class WindowCore;
+
+class PaintSurface {
+  public:
+    // The surface of `window`; with `drawingStays` (a group box) what a program draws through
+    // GetDC replaces the window's own look until the next resize.
+    PaintSurface(WindowCore& window, bool drawingStays);
+
+    // A drawing context of the client area for `requester`; null when there is no widget.
+    DrawingContext* AcquireDC(Window* requester);
+    // Takes a context from AcquireDC back and shows what was drawn; 0 when it is not ours.
+    int ReleaseDC(DrawingContext* dc);
+    // The surface a paint context draws into, erased to the background colour; null when the
+    // window cannot be painted.
+    PixelBuffer* BeginPaint();
+    // Ends a paint context: what it drew is shown by this (or the next) paint.
+    void EndPaint();
+    // The colour the window's background is painted in.
+    COLORREF BackgroundColour() const;
+    // WM_PAINT's default processing: the window's own look, or the drawing that replaces it.
+    void PaintDefault();
+
+    // Qt event entry points of the host widget.
+    void HandlePaint(QPaintEvent* event);
+    void HandleResize();
+
+  private:
+    void DrawSurface();
+    void PrepareSurface();
+
+    WindowCore& window;
+    bool drawingStays;
+    WindowSurface surface;
+    QPaintEvent* paintEvent = nullptr;  // the paint event being handled, for Default
+    bool paintedDefault = false;
+    bool renderingOwnLook = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+// The timers of one native window, per identifier: each tick becomes a WM_TIMER for the object
+// that receives the window's messages, or a call of the timer's callback.
+
+#include <QObject>
+#include <map>
+#include <unordered_map>
+
+#include "platform/draw/win_types.h"
+#include "platform/window/window_handle.h"
+
+class QTimerEvent;
+class WindowCore;
+
+class WindowTimers : public QObject {
+  public:
+    explicit WindowTimers(WindowCore& window);
+
+    // Starts timer `timerId`, or restarts it with the new period; false once suspended.
+    bool Start(UINT timerId, UINT elapseMs, TIMERPROC callback);
+    // Stops timer `timerId`; false when it was not running.
+    bool Stop(UINT timerId);
+    // Stops every timer and lets no further tick through, not even one already due.
+    void Suspend();
+    // Called before a nested modal loop starts: Qt does not fire a timer again while its own
+    // tick is being handled, so the timers whose ticks are being handled are started afresh and
+    // keep ticking inside the nested loop, as every window's timers must.
+    static void RearmDispatching();
+
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+
+  private:
+    struct Timer {
+        int qtTimerId = 0;
+        UINT periodMs = 0;
+        TIMERPROC callback = nullptr;
+    };
+
+    WindowCore& window;
+    std::map<UINT, Timer> timers;
+    std::unordered_map<int, UINT> timerIds;  // Qt timer id -> our identifier
+    bool suspended = false;
+};
