@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/window/native_window.h"
+#include "platform/window/window.h"
 
 namespace {
 
