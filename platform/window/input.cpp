@@ -112,9 +112,12 @@ struct SharedReply {
 };
 SharedReply shared;
 
+unsigned serverQueries = 0;
+
 bool AskServer(ServerPointer* pointer) {
     const ServerLink link = Link();
     if (link.connection == nullptr) return false;
+    ++serverQueries;
     xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
         link.connection, xcb_query_pointer(link.connection, link.root), nullptr);
     if (reply == nullptr) return false;
@@ -220,6 +223,10 @@ std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbMod
 }
 
 }  // namespace
+
+unsigned PointerServerQueries() {
+    return serverQueries;
+}
 
 PointerReadScope::PointerReadScope() {
     ++shared.scopeDepth;

@@ -7,6 +7,7 @@
 #include "platform/draw/drawing_context.h"
 #include "platform/resource/icon.h"
 #include "platform/window/default_processing.h"
+#include "platform/window/input.h"
 #include "platform/window/native_window.h"
 
 namespace {
@@ -199,6 +200,7 @@ LRESULT Window::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // destroys it.
     NativeWindow* dispatching = native;
     if (dispatching != nullptr) dispatching->EnterDispatch();
+    const PointerReadScope pointerReads;
     const CurrentMessage outer = current;
     current = CurrentMessage{message, wParam, lParam};
     const LRESULT result = WindowProc(message, wParam, lParam);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/window/input.h"
 #include "platform/window/messages.h"
 #include "platform/window/window_core.h"
 
@@ -71,6 +72,8 @@ void WindowTimers::timerEvent(QTimerEvent* event) {
     dispatchingTimers.push_back(DispatchingTimer{this, timerId});
     if (callback != nullptr) {
         window.EnterDispatch();
+        // A timer callback handles its tick as a message would.
+        const PointerReadScope pointerReads;
         callback(receiver->AsWindow(), WM_TIMER, timerId, TickCount());
         window.LeaveDispatch();
     } else {

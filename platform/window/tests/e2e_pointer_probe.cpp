@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "platform/app/application.h"
+#include "platform/resource/resources.h"
 #include "platform/window/dialog.h"
 #include "platform/window/input.h"
 #include "platform/window/message_map.h"
-#include "platform/resource/resources.h"
 
 namespace {
 
@@ -54,16 +54,19 @@ class ProbeDialog : public Dialog {
         if (area == nullptr) return;
         Rect rect;
         area->GetWindowRect(&rect);
+        // One poll as the programs make it: the cursor and both buttons, inside one message.
+        const unsigned queriesBefore = PointerServerQueries();
         Point screen;
         GetCursorPos(&screen);
         Point client = screen;
         area->ScreenToClient(&client);
         const int left = GetAsyncKeyState(VK_LBUTTON) & kStateBits;
         const int right = GetAsyncKeyState(VK_RBUTTON) & kStateBits;
+        const unsigned queries = PointerServerQueries() - queriesBefore;
         if (reported && screen == lastScreen && left == lastLeft && right == lastRight) return;
-        std::printf("area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%04x right=%04x\n", rect.left,
-                    rect.top, rect.right, rect.bottom, screen.x, screen.y, client.x, client.y, left,
-                    right);
+        std::printf("area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%04x right=%04x queries=%u\n",
+                    rect.left, rect.top, rect.right, rect.bottom, screen.x, screen.y, client.x,
+                    client.y, left, right, queries);
         std::fflush(stdout);
         reported = true;
         lastScreen = screen;

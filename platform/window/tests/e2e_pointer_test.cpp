@@ -31,15 +31,16 @@ struct Report {
     int x = 0, y = 0;
     int clientX = 0, clientY = 0;
     unsigned left = 0, right = 0;
+    unsigned queries = 0;  // X server round trips the poll took
 };
 
 std::optional<Report> Parse(const std::string& line) {
     Report r;
-    const int fields =
-        std::sscanf(line.c_str(), "area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%x right=%x",
-                    &r.areaLeft, &r.areaTop, &r.areaRight, &r.areaBottom, &r.x, &r.y, &r.clientX,
-                    &r.clientY, &r.left, &r.right);
-    constexpr int kFields = 10;
+    const int fields = std::sscanf(
+        line.c_str(), "area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%x right=%x queries=%u",
+        &r.areaLeft, &r.areaTop, &r.areaRight, &r.areaBottom, &r.x, &r.y, &r.clientX, &r.clientY,
+        &r.left, &r.right, &r.queries);
+    constexpr int kFields = 11;
     if (fields != kFields) return std::nullopt;
     return r;
 }
@@ -109,7 +110,10 @@ class Probe {
         while (std::chrono::steady_clock::now() < deadline) {
             const auto line = NextLine(limitMs);
             if (!line) return std::nullopt;
-            if (const auto report = Parse(*line); report && wanted(*report)) return report;
+            const auto report = Parse(*line);
+            // The cursor and both buttons of one poll come from one reply of the X server.
+            if (report) EXPECT_EQ(report->queries, 1u) << *line;
+            if (report && wanted(*report)) return report;
         }
         return std::nullopt;
     }
