@@ -346,11 +346,13 @@ int DeviceContext::GetClipBox(Rect* rect) const {
 }
 
 BOOL DeviceContext::FillRect(const Rect& rect, COLORREF colour) {
+    ++writes_;
     device_->FillRect(ToDeviceRect(rect), colour);
     return TRUE;
 }
 
 BOOL DeviceContext::TextOut(int x, int y, const char* text, int length) {
+    ++writes_;
     return device_->Text(ToDevice(Point{x, y}), text, length,
                          TextStyle{textColour_, bkMode_, bkColour_});
 }
@@ -367,6 +369,7 @@ Size DeviceContext::GetTextExtent(const char* text, int length) const {
 BOOL DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext* source,
                            int xSource, int ySource, std::uint32_t rop) {
     if (rop != SRCCOPY || source == nullptr) return FALSE;
+    ++writes_;
     const PixelBuffer* pixels = source->device_->Pixels();
     if (pixels == nullptr) return FALSE;
     const Rect dest =
@@ -390,6 +393,7 @@ BOOL DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceCont
 }
 
 BOOL DeviceContext::DrawImage(int x, int y, const PixelBuffer& image, const std::uint8_t* opaque) {
+    ++writes_;
     device_->DrawImage(ToDevice(Point{x, y}), image, opaque);
     return TRUE;
 }

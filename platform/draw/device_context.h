@@ -75,6 +75,7 @@ class DeviceContext {
     }
     // Draws from the current position to (x, y), which becomes the current position.
     BOOL LineTo(int x, int y) {
+        ++writes_;
         // The frame's common case, inline: our raster, one unit per pixel.
         if (device_ != &raster_ || !identity_) return LineToSlow(x, y);
         const Point from = Unpack(position_);
@@ -86,6 +87,9 @@ class DeviceContext {
     }
     // The current position in logical units.
     Point GetCurrentPosition() const { return Unpack(position_); }
+    // Counts the drawing operations made through this context (lines, fills, texts, copies,
+    // images), so that a window can tell whether anything was drawn between two readings.
+    std::uint64_t Writes() const { return writes_; }
 
     // Text colour, background mode and background colour: setters return the old value.
     COLORREF SetTextColor(COLORREF colour);
@@ -163,6 +167,7 @@ class DeviceContext {
     Bitmap* bitmap_;
     std::uint64_t position_ = 0;  // the current position, x in the low half
     int dashPhase_ = 0;
+    std::uint64_t writes_ = 0;
     LinePaint linePaint_;  // pen and background as the raster wants them, kept up to date
     COLORREF textColour_ = RGB(0, 0, 0);
     int bkMode_ = OPAQUE;

@@ -10,19 +10,24 @@
 #include "platform/draw/win_types.h"
 
 class PixelBuffer {
-public:
+  public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height);
 
-    // Changes the size; the contents become black. Negative sizes count as 0.
+    // Changes the size; the contents become black. Negative sizes count as 0. A wrapping
+    // buffer owns its pixels again afterwards.
     void Resize(int width, int height);
+    // Draws into memory owned elsewhere: `height` rows of `width` pixels, `stride` pixels apart,
+    // kept alive by the caller while the buffer is used. The windowing layer hands the screen's
+    // own pixels out this way, so a frame is copied once, straight where it is shown.
+    void Wrap(std::uint32_t* data, int width, int height, int stride);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Pixels per row (not bytes).
-    int Stride() const { return width_; }
-    std::uint32_t* Data() { return pixels_.data(); }
-    const std::uint32_t* Data() const { return pixels_.data(); }
+    int Stride() const { return stride_; }
+    std::uint32_t* Data() { return wrapped_ != nullptr ? wrapped_ : pixels_.data(); }
+    const std::uint32_t* Data() const { return wrapped_ != nullptr ? wrapped_ : pixels_.data(); }
 
     // The pixel at (x, y) as a COLORREF; 0 outside the buffer.
     COLORREF GetPixel(int x, int y) const;
@@ -30,15 +35,18 @@ public:
     void SetPixel(int x, int y, COLORREF colour);
 
     static constexpr std::uint32_t ToStored(COLORREF c) {
-        return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
-               std::uint32_t(GetBValue(c));
+        return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) |
+               (std::uint32_t(GetGValue(c)) << 8) | std::uint32_t(GetBValue(c));
     }
     static constexpr COLORREF FromStored(std::uint32_t p) {
-        return RGB(std::uint8_t((p >> 16) & 0xFF), std::uint8_t((p >> 8) & 0xFF), std::uint8_t(p & 0xFF));
+        return RGB(std::uint8_t((p >> 16) & 0xFF), std::uint8_t((p >> 8) & 0xFF),
+                   std::uint8_t(p & 0xFF));
     }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
+    int stride_ = 0;
+    std::uint32_t* wrapped_ = nullptr;
     std::vector<std::uint32_t> pixels_;
 };

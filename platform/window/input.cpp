@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/window/native_window.h"
+#include "platform/window/pointer_read_scope.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -136,15 +137,15 @@ bool AskServer(ServerPointer* pointer) {
 }
 
 bool QueryServer(ServerPointer* pointer) {
-    const bool inMessage = shared.scopeDepth > 0;
-    if (inMessage && shared.valid && shared.replyScope == shared.scope) {
+    const bool inMessage = PointerReadScope::Open();
+    if (inMessage && shared.valid && shared.scope == PointerReadScope::Current()) {
         *pointer = shared.reply;
         return true;
     }
     if (!AskServer(pointer)) return false;
     if (inMessage) {
         shared.reply = *pointer;
-        shared.replyScope = shared.scope;
+        shared.scope = PointerReadScope::Current();
         shared.valid = true;
     }
     return true;
@@ -226,17 +227,6 @@ std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbMod
 
 unsigned PointerServerQueries() {
     return serverQueries;
-}
-
-PointerReadScope::PointerReadScope() {
-    ++shared.scopeDepth;
-    ++shared.scope;
-}
-
-PointerReadScope::~PointerReadScope() {
-    --shared.scopeDepth;
-    // The message that encloses this one reads afresh: the pointer may have moved meanwhile.
-    ++shared.scope;
 }
 
 BOOL IsPointerOver(const Window* window) {

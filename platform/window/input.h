@@ -41,14 +41,3 @@ BOOL IsPointerOver(const Window* window);
 
 // How many times the X server has been asked for the pointer, for tests and benchmarks.
 unsigned PointerServerQueries();
-
-// Held while a message is handled: the pointer reads inside it (cursor, buttons, modifiers, the
-// window under the pointer) share one reply of the X server. Outside any scope every read asks
-// afresh.
-class PointerReadScope {
-  public:
-    PointerReadScope();
-    ~PointerReadScope();
-    PointerReadScope(const PointerReadScope&) = delete;
-    PointerReadScope& operator=(const PointerReadScope&) = delete;
-};

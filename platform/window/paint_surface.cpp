@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/draw/drawing_context.h"
 #include "platform/window/messages.h"
 #include "platform/window/widget_host.h"
 #include "platform/window/window_core.h"
@@ -49,14 +50,56 @@ void PaintSurface::PrepareSurface() {
     renderingOwnLook = false;
 }
 
+DrawingContext* PaintSurface::AcquireDirect(Window* requester) {
+    if (!direct.Begin(window.Widget(), &surface.Pixels())) return nullptr;
+    surface.TakeWrapped();
+    DrawingContext* dc = surface.Acquire(requester);
+    if (dc == nullptr) {
+        direct.End(false);
+        surface.DropWrapped();
+        return nullptr;
+    }
+    directDc = dc;
+    writesAtAcquire = dc->outputHandle->Writes();
+    nestedDrew = false;
+    return dc;
+}
+
+int PaintSurface::ReleaseDirect(DrawingContext* dc) {
+    if (dc != directDc) {
+        // A second context out over the same open store: whatever it drew is flushed with the
+        // first one's.
+        if (!surface.Release(dc)) return 0;
+        nestedDrew = true;
+        return 1;
+    }
+    const bool drew = nestedDrew || dc->outputHandle->Writes() != writesAtAcquire;
+    surface.Release(dc);
+    direct.End(drew);
+    surface.DropWrapped();
+    directDc = nullptr;
+    if (drew) ShowDirectFrame(true);
+    return 1;
+}
+
+void PaintSurface::ShowDirectFrame(bool shown) {
+    directShown = shown;
+    // While the store holds our frame, Qt must not paint the window's background under it.
+    if (QWidget* widget = window.Widget()) widget->setAttribute(Qt::WA_OpaquePaintEvent, shown);
+}
+
 DrawingContext* PaintSurface::AcquireDC(Window* requester) {
-    const QWidget* widget = window.Widget();
+    QWidget* widget = window.Widget();
     if (widget == nullptr) return nullptr;
+    if (drawingStays && !direct.IsOpen() && paintEvent == nullptr) {
+        if (DrawingContext* dc = AcquireDirect(requester)) return dc;
+    }
     if (surface.Fit(widget->width(), widget->height())) PrepareSurface();
     return surface.Acquire(requester);
 }
 
 int PaintSurface::ReleaseDC(DrawingContext* dc) {
+    if (direct.IsOpen()) return ReleaseDirect(dc);
     if (!surface.Release(dc)) return 0;
     // A group box shows the program's drawing from now on; other windows show it until they
     // next paint themselves.
@@ -98,7 +141,12 @@ void PaintSurface::PaintDefault() {
     }
     if (paintedDefault) return;
     paintedDefault = true;
-    if (surface.ShownAlways())
+    if (directShown) {
+        // The frame is in the store already; only a paint elsewhere (a grab) needs it copied.
+        QPainter painter(widget);
+        if (!BackingStoreView::PaintsIntoStore(painter, widget))
+            BackingStoreView::DrawStoredPart(painter, widget);
+    } else if (surface.ShownAlways())
         DrawSurface();
     else
         window.Host()->PaintNatively(paintEvent);
@@ -121,4 +169,5 @@ void PaintSurface::HandlePaint(QPaintEvent* event) {
 
 void PaintSurface::HandleResize() {
     surface.Invalidate();
+    if (directShown) ShowDirectFrame(false);
 }

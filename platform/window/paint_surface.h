@@ -4,7 +4,10 @@
 // PaintDC over the window's surface, what WM_PAINT's default processing paints, and when the
 // surface is shown instead of the widget's own look.
 
+#include <cstdint>
+
 #include "platform/draw/win_types.h"
+#include "platform/window/backing_store_view.h"
 #include "platform/window/window_surface.h"
 
 class DrawingContext;
@@ -40,6 +43,9 @@ class PaintSurface {
   private:
     void DrawSurface();
     void PrepareSurface();
+    DrawingContext* AcquireDirect(Window* requester);
+    int ReleaseDirect(DrawingContext* dc);
+    void ShowDirectFrame(bool shown);
 
     WindowCore& window;
     bool drawingStays;
@@ -47,4 +53,13 @@ class PaintSurface {
     QPaintEvent* paintEvent = nullptr;  // the paint event being handled, for Default
     bool paintedDefault = false;
     bool renderingOwnLook = false;
+
+    // A drawing area's frames go straight into the window's backing store: the context from
+    // GetDC draws there, ReleaseDC flushes that region when something was drawn, and the store
+    // keeps the frame for the window's own repaints.
+    BackingStoreView direct;
+    DrawingContext* directDc = nullptr;  // the context drawing into the open store
+    std::uint64_t writesAtAcquire = 0;
+    bool nestedDrew = false;   // another context drew while the store was open
+    bool directShown = false;  // the store holds the latest frame
 };

@@ -7,8 +7,8 @@
 #include "platform/draw/drawing_context.h"
 #include "platform/resource/icon.h"
 #include "platform/window/default_processing.h"
-#include "platform/window/input.h"
 #include "platform/window/native_window.h"
+#include "platform/window/pointer_read_scope.h"
 
 namespace {
 

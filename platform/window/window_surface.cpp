@@ -24,6 +24,11 @@ bool WindowSurface::Fit(int width, int height) {
     return true;
 }
 
+void WindowSurface::DropWrapped() {
+    pixels = PixelBuffer();
+    valid = false;
+}
+
 void WindowSurface::Invalidate() {
     valid = false;
     shownAlways = false;

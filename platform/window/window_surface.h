@@ -37,6 +37,12 @@ class WindowSurface {
     // Takes a context from Acquire back; false when it is not one of ours or not out.
     bool Release(DrawingContext* dc);
 
+    // The pixels were pointed at memory owned elsewhere (PixelBuffer::Wrap) for the contexts
+    // about to be acquired; DropWrapped forgets that memory again, so nothing draws into it
+    // once its owner has taken it back.
+    void TakeWrapped() { valid = true; }
+    void DropWrapped();
+
     // Whether the drawing replaces the window's own painting, until the next Invalidate.
     bool ShownAlways() const { return shownAlways; }
     void SetShownAlways() { shownAlways = valid; }

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/window/input.h"
 #include "platform/window/messages.h"
+#include "platform/window/pointer_read_scope.h"
 #include "platform/window/window_core.h"
 
 namespace {
