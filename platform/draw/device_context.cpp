@@ -71,7 +71,7 @@ DeviceContext::DeviceContext(Device* device, bool memory, void* owner)
         bitmap_ = Bitmap::Stock();
         raster_.SetBuffer(&bitmap_->Pixels());
     }
-    RefreshLinePaint();
+    UsePen(pen_);
     Link();
 }
 
@@ -132,8 +132,7 @@ void DeviceContext::DeselectEverywhere(GdiObject* object) {
     for (DeviceContext* p = liveHead; p != nullptr && object->selections_ > 0; p = p->next_) {
         if (p->pen_ == object) {
             p->Release(object);
-            p->pen_ = Pen::Stock();
-            p->RefreshLinePaint();
+            p->UsePen(Pen::Stock());
         }
         if (p->bitmap_ == object) {
             p->Release(object);
@@ -166,14 +165,18 @@ void DeviceContext::Release(GdiObject* object) {
     if (object != nullptr && !object->IsStock()) --object->selections_;
 }
 
+void DeviceContext::UsePen(Pen* pen) {
+    pen_ = pen;
+    static_cast<PenStyle&>(lineStyle_) = pen->Line();
+}
+
 Pen* DeviceContext::SelectPen(Pen* pen) {
     if (pen == nullptr || !pen->IsCreated()) return nullptr;
     Pen* old = pen_;
     if (pen == old) return old;
     if (!pen->IsStock()) ++pen->selections_;
     Release(old);
-    pen_ = pen;
-    RefreshLinePaint();
+    UsePen(pen);
     return old;
 }
 
@@ -198,18 +201,7 @@ BOOL DeviceContext::LineToSlow(int x, int y) {
     const Point from = ToDevice(Unpack(position_));
     const Point to = ToDevice(Point{x, y});
     position_ = Pack(x, y);
-    if (device_ == &raster_) {
-        PixelBuffer* buffer = raster_.Buffer();
-        if (buffer != nullptr) DrawLine(*buffer, from, to, linePaint_, &dashPhase_);
-        return TRUE;
-    }
-    LineStyle style;
-    style.penStyle = pen_->Style();
-    style.penWidth = pen_->Width();
-    style.penColour = pen_->Colour();
-    style.bkMode = bkMode_;
-    style.bkColour = bkColour_;
-    device_->Line(from, to, style, &dashPhase_);
+    device_->Line(from, to, lineStyle_, &dashPhase_);
     return TRUE;
 }
 
@@ -219,20 +211,11 @@ COLORREF DeviceContext::SetTextColor(COLORREF colour) {
 
 int DeviceContext::SetBkMode(int mode) {
     if (mode != OPAQUE && mode != TRANSPARENT) return 0;
-    const int old = std::exchange(bkMode_, mode);
-    RefreshLinePaint();
-    return old;
+    return std::exchange(lineStyle_.bkMode, mode);
 }
 
 COLORREF DeviceContext::SetBkColor(COLORREF colour) {
-    const COLORREF old = std::exchange(bkColour_, colour);
-    RefreshLinePaint();
-    return old;
-}
-
-void DeviceContext::RefreshLinePaint() {
-    linePaint_ = LinePaint{pen_->Colour(), pen_->Width(), pen_->Style() == PS_DASH,
-                           bkMode_ == OPAQUE, bkColour_};
+    return std::exchange(lineStyle_.bkColour, colour);
 }
 
 int DeviceContext::SetMapMode(int mode) {
@@ -352,7 +335,7 @@ BOOL DeviceContext::FillRect(const Rect& rect, COLORREF colour) {
 
 BOOL DeviceContext::TextOut(int x, int y, const char* text, int length) {
     return device_->Text(ToDevice(Point{x, y}), text, length,
-                         TextStyle{textColour_, bkMode_, bkColour_});
+                         TextStyle{textColour_, lineStyle_.bkMode, lineStyle_.bkColour});
 }
 
 Size DeviceContext::GetTextExtent(const char* text, int length) const {

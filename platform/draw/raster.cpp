@@ -121,7 +121,7 @@ void Step(std::uint32_t* pixels, const StepPlan& plan, std::uint32_t colour, boo
 }
 
 // Draws the visible part of one 1-pixel line; `dashStart` is the dash position of step 0.
-i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint, bool dashed,
+i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LineStyle& style, bool dashed,
              int dashStart) {
     const i64 width = buffer.Width();
     const i64 height = buffer.Height();
@@ -169,10 +169,10 @@ i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint,
     plan.errorLimit = i64(2 * g.major);
     plan.dashPosition = int((dashStart + lo % kDashPeriodPixels) % kDashPeriodPixels);
 
-    const std::uint32_t colour = PixelBuffer::ToStored(paint.colour);
-    const std::uint32_t gap = PixelBuffer::ToStored(paint.gapColour);
+    const std::uint32_t colour = PixelBuffer::ToStored(style.penColour);
+    const std::uint32_t gap = PixelBuffer::ToStored(style.bkColour);
     if (dashed) {
-        Step<true>(buffer.Data(), plan, colour, paint.fillGaps, gap);
+        Step<true>(buffer.Data(), plan, colour, style.bkMode == OPAQUE, gap);
     } else {
         Step<false>(buffer.Data(), plan, colour, false, gap);
     }
@@ -181,7 +181,7 @@ i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint,
 
 // A wide pen is drawn as parallel 1-pixel lines side by side along the minor axis. Only the
 // offsets that can reach the buffer are drawn, so a wide line costs its visible part too.
-i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, const LinePaint& paint) {
+i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, const LineStyle& style) {
     const LineGeometry centre(x0, y0, x1, y1);
     const i64 width = buffer.Width();
     const i64 height = buffer.Height();
@@ -193,14 +193,14 @@ i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, const LinePain
     if (!centre.MajorRange(majorLength, &lo, &hi)) return 0;
     const i64 a = centre.minor0 + centre.minorSign * centre.MinorAt(lo);
     const i64 b = centre.minor0 + centre.minorSign * centre.MinorAt(hi);
-    const i64 first = std::max(i64(-(paint.width - 1) / 2), -std::max(a, b));
-    const i64 last = std::min(i64(paint.width / 2), minorLength - 1 - std::min(a, b));
+    const i64 first = std::max(i64(-(style.penWidth - 1) / 2), -std::max(a, b));
+    const i64 last = std::min(i64(style.penWidth / 2), minorLength - 1 - std::min(a, b));
 
     i64 stepped = 0;
     for (i64 offset = first; offset <= last; ++offset) {
         const LineGeometry g = centre.xMajor ? LineGeometry(x0, y0 + offset, x1, y1 + offset)
                                              : LineGeometry(x0 + offset, y0, x1 + offset, y1);
-        stepped += DrawThin(buffer, g, paint, false, 0);
+        stepped += DrawThin(buffer, g, style, false, 0);
     }
     return stepped;
 }
@@ -209,7 +209,7 @@ i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, const LinePain
 // is (the line's pixels lie between its endpoints) and the loop needs no clipping at all. It
 // steps the same error term as DrawThin from step 0, so the pixels are the same.
 template <bool kDashed>
-i64 DrawInside(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint, int dash) {
+i64 DrawInside(PixelBuffer& buffer, Point from, Point to, const LineStyle& style, int dash) {
     const i64 dx = i64(to.x) - from.x;
     const i64 dy = i64(to.y) - from.y;
     const i64 adx = dx < 0 ? -dx : dx;
@@ -223,15 +223,16 @@ i64 DrawInside(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint
     const i64 errorLimit = 2 * major;
     const std::ptrdiff_t majorStep = xMajor ? stepX : stepY;
     const std::ptrdiff_t minorStep = xMajor ? stepY : stepX;
-    const std::uint32_t colour = PixelBuffer::ToStored(paint.colour);
-    const std::uint32_t gap = PixelBuffer::ToStored(paint.gapColour);
+    const std::uint32_t colour = PixelBuffer::ToStored(style.penColour);
+    const std::uint32_t gap = PixelBuffer::ToStored(style.bkColour);
+    const bool fillGaps = style.bkMode == OPAQUE;
     std::uint32_t* p = buffer.Data() + std::ptrdiff_t(from.y) * stride + from.x;
     i64 error = major;
     for (i64 n = 0; n < major; ++n) {
         if constexpr (kDashed) {
             if (dash < kDashOnPixels) {
                 *p = colour;
-            } else if (paint.fillGaps) {
+            } else if (fillGaps) {
                 *p = gap;
             }
             if (++dash == kDashPeriodPixels) dash = 0;
@@ -248,11 +249,6 @@ i64 DrawInside(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint
     return major;
 }
 
-int NormalisedPhase(int phase) {
-    const int p = phase % kDashPeriodPixels;
-    return p < 0 ? p + kDashPeriodPixels : p;
-}
-
 // The overlap of [start, start + length) with [0, limit), in 64 bits.
 bool ClipSpan(i64* start, i64* length, i64 limit) {
     if (*start < 0) {
@@ -265,29 +261,30 @@ bool ClipSpan(i64* start, i64* length, i64 limit) {
 
 }  // namespace
 
-std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint,
+std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LineStyle& style,
                       int* dashPhase) {
-    const bool wide = paint.width > 1;
-    const bool dashed = paint.dashed && !wide;  // wide pens are solid, as the classic ones
+    const bool wide = style.penWidth > 1;
+    const bool dashed =
+        style.penStyle == PS_DASH && !wide;  // wide pens are solid, as the classic ones
     const unsigned width = unsigned(buffer.Width());
     const unsigned height = unsigned(buffer.Height());
     const bool inside = unsigned(from.x) < width && unsigned(to.x) < width &&
                         unsigned(from.y) < height && unsigned(to.y) < height;
-    if (inside && !wide && !dashed) return DrawInside<false>(buffer, from, to, paint, 0);
-    const int phase = dashPhase != nullptr ? NormalisedPhase(*dashPhase) : 0;
+    if (inside && !wide && !dashed) return DrawInside<false>(buffer, from, to, style, 0);
+    const int phase = dashPhase != nullptr ? NormalisedDashPhase(*dashPhase) : 0;
     if (inside && dashed) {
-        const i64 count = DrawInside<true>(buffer, from, to, paint, phase);
-        if (dashPhase != nullptr) *dashPhase = int((phase + count) % kDashPeriodPixels);
+        const i64 count = DrawInside<true>(buffer, from, to, style, phase);
+        if (dashPhase != nullptr) *dashPhase = AdvancedDashPhase(phase, count);
         return count;
     }
     i64 stepped = 0;
     if (wide) {
-        stepped = DrawWide(buffer, from.x, from.y, to.x, to.y, paint);
+        stepped = DrawWide(buffer, from.x, from.y, to.x, to.y, style);
     } else {
         const LineGeometry g(from.x, from.y, to.x, to.y);
-        stepped = DrawThin(buffer, g, paint, dashed, phase);
+        stepped = DrawThin(buffer, g, style, dashed, phase);
         if (dashed && dashPhase != nullptr) {
-            *dashPhase = int((phase + g.Count() % kDashPeriodPixels) % kDashPeriodPixels);
+            *dashPhase = AdvancedDashPhase(phase, g.Count());
         }
     }
     return stepped;

@@ -45,9 +45,9 @@ const std::vector<Segment>& Wireframe() {
 
 void WireframeRaster(benchmark::State& state) {
     PixelBuffer buffer(kWidth, kHeight);
-    const LinePaint paint{kGrey, 1, false, false, kBlack};
+    const LineStyle style{{PS_SOLID, 1, kGrey}, TRANSPARENT, kBlack};
     for (auto _ : state) {
-        for (const Segment& s : Wireframe()) DrawLine(buffer, s.from, s.to, paint, nullptr);
+        for (const Segment& s : Wireframe()) DrawLine(buffer, s.from, s.to, style, nullptr);
         benchmark::DoNotOptimize(buffer.Data());
         benchmark::ClobberMemory();
     }
