@@ -118,10 +118,8 @@ void PdfDevice::Line(Point from, Point to, const LineStyle& style, int* dashPhas
     const bool dashed = style.penStyle == PS_DASH && style.penWidth <= 1;
     const std::int64_t length =
         std::max(std::abs(std::int64_t(to.x) - from.x), std::abs(std::int64_t(to.y) - from.y));
-    const int phase = dashPhase != nullptr ? *dashPhase % kDashPeriodPixels : 0;
-    if (dashed && dashPhase != nullptr) {
-        *dashPhase = int((phase + length % kDashPeriodPixels) % kDashPeriodPixels);
-    }
+    const int phase = dashPhase != nullptr ? NormalisedDashPhase(*dashPhase) : 0;
+    if (dashed && dashPhase != nullptr) *dashPhase = AdvancedDashPhase(phase, length);
     const Size page = Extent();
     double x0 = from.x;
     double y0 = from.y;
