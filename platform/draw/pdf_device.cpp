@@ -17,6 +17,7 @@
 
 #include "platform/draw/default_font.h"
 #include "platform/draw/drawing_constants.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/draw/raster.h"
 
 namespace {
@@ -188,9 +189,7 @@ void PdfDevice::CopyFrom(Point destOrigin, Size size, const PixelBuffer& source,
     const Size page = Extent();
     PixelBuffer block(std::min(size.cx, page.cx), std::min(size.cy, page.cy));
     Blit(block, Point{0, 0}, Size{block.Width(), block.Height()}, source, sourceOrigin);
-    const QImage image(reinterpret_cast<const uchar*>(block.Data()), block.Width(), block.Height(),
-                       block.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
-    impl_->painter.drawImage(QPoint(destOrigin.x, destOrigin.y), image);
+    impl_->painter.drawImage(QPoint(destOrigin.x, destOrigin.y), ImageOf(block));
 }
 
 void PdfDevice::DrawImage(Point origin, const PixelBuffer& image, const std::uint8_t* opaque) {

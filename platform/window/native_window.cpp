@@ -21,6 +21,7 @@
 #include "platform/window/controls/button.h"
 #include "platform/window/controls/check_box_widget.h"
 #include "platform/draw/drawing_context.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/window/controls/group_box.h"
 #include "platform/window/host_widget.h"
 #include "platform/window/menu.h"
@@ -45,12 +46,6 @@ std::vector<DispatchingTimer> dispatchingTimers;
 std::uint32_t TickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-// The surface's pixels seen as a Qt image, without a copy.
-QImage SurfaceImage(PixelBuffer& pixels) {
-    return QImage(reinterpret_cast<uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
-                  pixels.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
 }
 
 COLORREF ToColorRef(const QColor& colour) {
@@ -526,7 +521,7 @@ COLORREF NativeWindow::BackgroundColour() const {
 void NativeWindow::PrepareSurface() {
     PixelBuffer& pixels = surface.Pixels();
     if (pixels.Width() == 0 || pixels.Height() == 0) return;
-    QImage image = SurfaceImage(pixels);
+    QImage image = ImageOf(pixels);
     if (paintEvent != nullptr || renderingOwnLook) {
         // Inside the window's own painting it cannot be rendered again: start from the background.
         image.fill(widget->palette().color(widget->backgroundRole()));
@@ -572,7 +567,7 @@ void NativeWindow::EndPaint() {
 
 void NativeWindow::DrawSurface() {
     QPainter painter(widget);
-    painter.drawImage(QPoint(0, 0), SurfaceImage(surface.Pixels()));
+    painter.drawImage(QPoint(0, 0), ImageOf(surface.Pixels()));
 }
 
 void NativeWindow::PaintDefault() {

@@ -28,6 +28,7 @@
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/pixel_buffer.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/draw/raster.h"
 
 namespace {
@@ -186,8 +187,7 @@ void FrameTextUncached(benchmark::State& state) {
     const FontSpec& face = GetDefaultFont();
     for (auto _ : state) {
         for (std::size_t i = 0; i < FrameTexts().size(); ++i) {
-            QImage image(reinterpret_cast<uchar*>(buffer.Data()), kWidth, kHeight,
-                         kWidth * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
+            QImage image = ImageOf(buffer);
             QFont font(QString::fromStdString(face.family));
             font.setPixelSize(face.pixelSize);
             font.setStyleStrategy(QFont::NoAntialias);
