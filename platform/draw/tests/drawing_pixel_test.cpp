@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <climits>
 #include <cmath>
 #include <limits>
 
 #include "platform/draw/pixel.h"
+#include "platform/draw/pixel_buffer.h"
+#include "platform/draw/pixel_image.h"
 
 namespace {
 
@@ -47,6 +50,32 @@ TEST(ClampToIntTest, SaturatesAtTheIntRange) {
     EXPECT_EQ(ClampToInt(std::int64_t(INT_MIN) - 1), INT_MIN);
     EXPECT_EQ(ClampToInt(std::numeric_limits<std::int64_t>::max()), INT_MAX);
     EXPECT_EQ(ClampToInt(std::numeric_limits<std::int64_t>::min()), INT_MIN);
+}
+
+// --- A buffer seen as a Qt image ---
+
+TEST(PixelImageTest, PaintingOnTheImagePaintsOnTheBuffer) {
+    PixelBuffer buffer(5, 3);
+    buffer.SetPixel(1, 2, RGB(10, 20, 30));
+    QImage image = ImageOf(buffer);
+    ASSERT_EQ(image.size(), QSize(5, 3));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(buffer.Data())) << "no copy";
+    EXPECT_EQ(image.pixel(1, 2), qRgb(10, 20, 30));
+    image.setPixel(4, 0, qRgb(200, 100, 50));
+    EXPECT_EQ(buffer.GetPixel(4, 0), RGB(200, 100, 50));
+}
+
+TEST(PixelImageTest, AConstBufferIsCopiedBeforeAWrite) {
+    PixelBuffer buffer(4, 2);
+    buffer.SetPixel(3, 1, RGB(1, 2, 3));
+    const PixelBuffer& readOnly = buffer;
+    QImage image = ImageOf(readOnly);
+    EXPECT_EQ(image.pixel(3, 1), qRgb(1, 2, 3));
+    image.setPixel(0, 0, qRgb(255, 255, 255));
+    EXPECT_EQ(buffer.GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(3, 1), qRgb(1, 2, 3));
 }
 
 }  // namespace
