@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/mul_div.h"
 #include "platform/draw/pixel.h"
 #include "platform/draw/raster.h"
 
@@ -22,19 +23,9 @@ constexpr int kRecycledBlocks = 4;
 void* recycledBlocks[kRecycledBlocks] = {};
 int recycledCount = 0;
 
-// a * b / c rounded half away from zero, like the classic MulDiv; the callers keep |a * b|
-// below 2^63 (|a| < 2^33, |b| <= 2^31) and c != 0.
-i64 MulDivRound(i64 a, i64 b, i64 c) {
-    const i64 product = a * b;
-    i64 quotient = product / c;
-    const i64 remainder = product % c;
-    if (2 * std::llabs(remainder) >= std::llabs(c)) {
-        quotient += ((product < 0) != (c < 0)) ? -1 : 1;
-    }
-    return quotient;
-}
-
-// One axis of the mapping: (value - fromOrigin) * toExtent / fromExtent + toOrigin.
+// One axis of the mapping: (value - fromOrigin) * toExtent / fromExtent + toOrigin. The
+// difference stays below 2^32 and an extent is at most 2^31 in magnitude and never 0, as
+// MulDivRound needs.
 int MapAxis(int value, int fromOrigin, int fromExtent, int toOrigin, int toExtent) {
     const i64 scaled = MulDivRound(i64(value) - fromOrigin, toExtent, fromExtent);
     return ClampToInt(scaled + toOrigin);
