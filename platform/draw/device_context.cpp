@@ -233,14 +233,18 @@ Point DeviceContext::SetViewportOrg(int x, int y) {
     return old;
 }
 
-Size DeviceContext::SetWindowExt(int cx, int cy) {
+Size DeviceContext::SetExtent(Size* extent, int cx, int cy) {
     if (cx == 0 || cy == 0) return Size{};
-    const Size old = windowExt_;
+    const Size old = *extent;
     // Extents are fixed at 1:1 in MM_TEXT; the classic call succeeds there and changes nothing.
     if (mapMode_ == MM_TEXT) return old;
-    windowExt_ = Size{cx, cy};
+    *extent = Size{cx, cy};
     AdjustIsotropic();
     return old;
+}
+
+Size DeviceContext::SetWindowExt(int cx, int cy) {
+    return SetExtent(&windowExt_, cx, cy);
 }
 
 Size DeviceContext::GetWindowExt() const {
@@ -248,12 +252,7 @@ Size DeviceContext::GetWindowExt() const {
 }
 
 Size DeviceContext::SetViewportExt(int cx, int cy) {
-    if (cx == 0 || cy == 0) return Size{};
-    const Size old = viewportExt_;
-    if (mapMode_ == MM_TEXT) return old;
-    viewportExt_ = Size{cx, cy};
-    AdjustIsotropic();
-    return old;
+    return SetExtent(&viewportExt_, cx, cy);
 }
 
 Size DeviceContext::GetViewportExt() const {

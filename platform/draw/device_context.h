@@ -150,6 +150,8 @@ class DeviceContext {
     void Release(GdiObject* object);
     void UsePen(Pen* pen);
     void UpdateIdentity();
+    // Sets the window or viewport extent: refused when zero, ignored in MM_TEXT.
+    Size SetExtent(Size* extent, int cx, int cy);
     void AdjustIsotropic();
     Rect ToDeviceRect(const Rect& logical) const;
 
