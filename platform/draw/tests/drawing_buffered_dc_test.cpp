@@ -120,22 +120,14 @@ TEST(BufferedDCTest, ContentOutsideTheAreaIsLost) {
 // through a BufferedDC or straight onto the target.
 struct TargetMapping {
     const char* name;
-    int mapMode;
-    Point windowOrg;
-    Size windowExt;
-    Point viewportOrg;
-    Size viewportExt;
+    Mapping mapping;
     Rect area;  // logical; its corners map to whole device pixels
 };
 
 class MappedTargetTest : public testing::TestWithParam<TargetMapping> {
   protected:
     static void Map(DrawingContext& dc, const TargetMapping& m) {
-        dc.SetMapMode(m.mapMode);
-        dc.SetWindowOrg(m.windowOrg);
-        dc.SetWindowExt(m.windowExt);
-        dc.SetViewportOrg(m.viewportOrg);
-        dc.SetViewportExt(m.viewportExt);
+        SetMapping(dc, m.mapping);
         dc.SetBkColor(kGreen);
     }
     // Drawing that stays inside the area: a fill, a dashed line, a solid line.
@@ -160,7 +152,7 @@ TEST_P(MappedTargetTest, CopyLandsOnTheSameLogicalRectangle) {
     Map(buffered.dc, m);
     {
         BufferedDC surface(&buffered.dc, &m.area);
-        EXPECT_EQ(surface.GetMapMode(), m.mapMode);
+        EXPECT_EQ(surface.GetMapMode(), m.mapping.mapMode);
         EXPECT_EQ(surface.GetWindowExt(), buffered.dc.GetWindowExt());
         EXPECT_EQ(surface.GetViewportExt(), buffered.dc.GetViewportExt());
         Draw(surface, m.area);
@@ -194,13 +186,16 @@ TEST_P(MappedTargetTest, CopyLandsOnTheSameLogicalRectangle) {
 INSTANTIATE_TEST_SUITE_P(
     Mappings, MappedTargetTest,
     testing::Values(
-        TargetMapping{"identityInner", MM_TEXT, {}, {1, 1}, {}, {1, 1}, {10, 20, 90, 70}},
-        TargetMapping{"shiftedOrigins", MM_TEXT, {-7, 5}, {1, 1}, {3, 2}, {1, 1}, {0, 10, 60, 70}},
+        TargetMapping{"identityInner", {MM_TEXT, {}, {1, 1}, {}, {1, 1}}, {10, 20, 90, 70}},
         TargetMapping{
-            "halved", MM_ANISOTROPIC, {20, 10}, {200, 200}, {5, 3}, {100, 100}, {40, 30, 200, 170}},
-        TargetMapping{"flippedY", MM_ANISOTROPIC, {}, {1, 1}, {0, 99}, {1, -1}, {10, 10, 100, 80}},
+            "shiftedOrigins", {MM_TEXT, {-7, 5}, {1, 1}, {3, 2}, {1, 1}}, {0, 10, 60, 70}},
+        TargetMapping{"halved",
+                      {MM_ANISOTROPIC, {20, 10}, {200, 200}, {5, 3}, {100, 100}},
+                      {40, 30, 200, 170}},
         TargetMapping{
-            "isotropic", MM_ISOTROPIC, {}, {100, 100}, {0, 0}, {50, 80}, {20, 20, 200, 180}}),
+            "flippedY", {MM_ANISOTROPIC, {}, {1, 1}, {0, 99}, {1, -1}}, {10, 10, 100, 80}},
+        TargetMapping{
+            "isotropic", {MM_ISOTROPIC, {}, {100, 100}, {0, 0}, {50, 80}}, {20, 20, 200, 180}}),
     [](const testing::TestParamInfo<TargetMapping>& info) { return info.param.name; });
 
 // A scaling mapping whose logical rectangle rounds back a pixel short of the bitmap: the copy

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
-
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -349,11 +348,7 @@ TEST(ContextLineTest, LinesFollowEveryChangeOfPenAndBackground) {
 
 struct MappingCase {
     const char* name;
-    int mapMode;
-    Point windowOrg;
-    Size windowExt;
-    Point viewportOrg;
-    Size viewportExt;
+    Mapping mapping;
     Point logical;
     Point device;
 };
@@ -364,11 +359,7 @@ TEST_P(MappingTest, LogicalToDeviceRoundsLikeMulDiv) {
     const MappingCase& c = GetParam();
     DrawingContext dc;
     dc.CreateCompatibleDC(nullptr);
-    dc.SetMapMode(c.mapMode);
-    dc.SetWindowOrg(c.windowOrg);
-    dc.SetWindowExt(c.windowExt);
-    dc.SetViewportOrg(c.viewportOrg);
-    dc.SetViewportExt(c.viewportExt);
+    SetMapping(dc, c.mapping);
     Point p = c.logical;
     EXPECT_EQ(dc.LPtoDP(&p), TRUE);
     EXPECT_EQ(p, c.device);
@@ -377,39 +368,27 @@ TEST_P(MappingTest, LogicalToDeviceRoundsLikeMulDiv) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MappingTest,
     testing::Values(
-        MappingCase{"identity", MM_TEXT, {}, {1, 1}, {}, {1, 1}, {7, -3}, {7, -3}},
-        MappingCase{"textIgnoresExtents", MM_TEXT, {}, {5, 5}, {}, {1, 1}, {7, 3}, {7, 3}},
-        MappingCase{"textOrigins", MM_TEXT, {10, 20}, {1, 1}, {3, 4}, {1, 1}, {10, 20}, {3, 4}},
-        MappingCase{"halve", MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}, {4, 6}, {2, 3}},
-        MappingCase{"halfRoundsUp", MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}, {3, 5}, {2, 3}},
+        MappingCase{"identity", {MM_TEXT, {}, {1, 1}, {}, {1, 1}}, {7, -3}, {7, -3}},
+        MappingCase{"textIgnoresExtents", {MM_TEXT, {}, {5, 5}, {}, {1, 1}}, {7, 3}, {7, 3}},
+        MappingCase{"textOrigins", {MM_TEXT, {10, 20}, {1, 1}, {3, 4}, {1, 1}}, {10, 20}, {3, 4}},
+        MappingCase{"halve", {MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}}, {4, 6}, {2, 3}},
+        MappingCase{"halfRoundsUp", {MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}}, {3, 5}, {2, 3}},
         MappingCase{
-            "negativeHalfRoundsDown", MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}, {-3, -5}, {-2, -3}},
-        MappingCase{"third", MM_ANISOTROPIC, {}, {3, 3}, {}, {1, 1}, {4, 5}, {1, 2}},
-        MappingCase{"flipY", MM_ANISOTROPIC, {}, {1, 1}, {0, 100}, {1, -1}, {5, 30}, {5, 70}},
+            "negativeHalfRoundsDown", {MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}}, {-3, -5}, {-2, -3}},
+        MappingCase{"third", {MM_ANISOTROPIC, {}, {3, 3}, {}, {1, 1}}, {4, 5}, {1, 2}},
+        MappingCase{"flipY", {MM_ANISOTROPIC, {}, {1, 1}, {0, 100}, {1, -1}}, {5, 30}, {5, 70}},
         MappingCase{"scaledWithOrigins",
-                    MM_ANISOTROPIC,
-                    {20, 10},
-                    {200, 200},
-                    {5, 3},
-                    {100, 100},
+                    {MM_ANISOTROPIC, {20, 10}, {200, 200}, {5, 3}, {100, 100}},
                     {40, 30},
                     {15, 13}},
         MappingCase{
-            "saturatesHigh", MM_ANISOTROPIC, {}, {1, 1}, {}, {2, 2}, {INT_MAX, 5}, {INT_MAX, 10}},
+            "saturatesHigh", {MM_ANISOTROPIC, {}, {1, 1}, {}, {2, 2}}, {INT_MAX, 5}, {INT_MAX, 10}},
         MappingCase{"saturatesLow",
-                    MM_ANISOTROPIC,
-                    {INT_MAX, 0},
-                    {1, 1},
-                    {},
-                    {INT_MAX, 1},
+                    {MM_ANISOTROPIC, {INT_MAX, 0}, {1, 1}, {}, {INT_MAX, 1}},
                     {INT_MIN, 0},
                     {INT_MIN, 0}},
         MappingCase{"isotropicKeepsUnitsSquare",
-                    MM_ISOTROPIC,
-                    {},
-                    {100, 100},
-                    {},
-                    {200, -50},
+                    {MM_ISOTROPIC, {}, {100, 100}, {}, {200, -50}},
                     {10, 10},
                     {5, -5}}),
     [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
@@ -443,11 +422,7 @@ TEST(MappingTest, DeviceToLogicalInvertsAndZeroExtentsAreRefused) {
 
 struct ClipBoxCase {
     const char* name;
-    int mapMode;
-    Point windowOrg;
-    Size windowExt;
-    Point viewportOrg;
-    Size viewportExt;
+    Mapping mapping;
     Rect expected;
 };
 
@@ -456,11 +431,7 @@ class ClipBoxTest : public testing::TestWithParam<ClipBoxCase> {};
 TEST_P(ClipBoxTest, IsTheDeviceExtentInLogicalUnits) {
     const ClipBoxCase& c = GetParam();
     Canvas canvas(20, 10);
-    canvas.dc.SetMapMode(c.mapMode);
-    canvas.dc.SetWindowOrg(c.windowOrg);
-    canvas.dc.SetWindowExt(c.windowExt);
-    canvas.dc.SetViewportOrg(c.viewportOrg);
-    canvas.dc.SetViewportExt(c.viewportExt);
+    SetMapping(canvas.dc, c.mapping);
     Rect box;
     EXPECT_EQ(canvas.dc.GetClipBox(&box), SIMPLEREGION);
     EXPECT_EQ(box, c.expected);
@@ -468,11 +439,11 @@ TEST_P(ClipBoxTest, IsTheDeviceExtentInLogicalUnits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ClipBoxTest,
-    testing::Values(ClipBoxCase{"default", MM_TEXT, {}, {1, 1}, {}, {1, 1}, {0, 0, 20, 10}},
-                    ClipBoxCase{"shifted", MM_TEXT, {5, 7}, {1, 1}, {}, {1, 1}, {5, 7, 25, 17}},
-                    ClipBoxCase{"doubled", MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}, {0, 0, 40, 20}},
-                    ClipBoxCase{
-                        "flipped", MM_ANISOTROPIC, {}, {1, 1}, {0, 10}, {1, -1}, {0, 0, 20, 10}}),
+    testing::Values(
+        ClipBoxCase{"default", {MM_TEXT, {}, {1, 1}, {}, {1, 1}}, {0, 0, 20, 10}},
+        ClipBoxCase{"shifted", {MM_TEXT, {5, 7}, {1, 1}, {}, {1, 1}}, {5, 7, 25, 17}},
+        ClipBoxCase{"doubled", {MM_ANISOTROPIC, {}, {2, 2}, {}, {1, 1}}, {0, 0, 40, 20}},
+        ClipBoxCase{"flipped", {MM_ANISOTROPIC, {}, {1, 1}, {0, 10}, {1, -1}}, {0, 0, 20, 10}}),
     [](const testing::TestParamInfo<ClipBoxCase>& info) { return info.param.name; });
 
 TEST(ClipBoxTest, EmptyBitmapGivesANullRegion) {
@@ -643,8 +614,8 @@ TEST_F(TextTest, GlyphsAreTheFontEnginesPixels) {
             for (int y = 0; y < kHeight; ++y) {
                 for (int x = 0; x < kWidth; ++x) {
                     const COLORREF expected = PixelBuffer::FromStored(reference.pixel(x, y));
-                    ASSERT_EQ(canvas.At(x, y), expected) << text << " at " << at.x << ", " << at.y
-                                                         << ": pixel " << x << ", " << y;
+                    ASSERT_EQ(canvas.At(x, y), expected)
+                        << text << " at " << at.x << ", " << at.y << ": pixel " << x << ", " << y;
                     ink += expected == kRed;
                 }
             }
