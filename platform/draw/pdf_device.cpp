@@ -30,9 +30,6 @@ QColor ToQColor(COLORREF c) {
 // never reach the PDF writer's number formatting.
 constexpr double kClipMargin = 16.0;
 
-// The colour bits of a stored pixel; without the alpha byte a pixel is transparent.
-constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
-
 // Liang-Barsky: clips the segment to [lo, hi] on both axes; false when nothing is left.
 bool ClipSegment(double* x0, double* y0, double* x1, double* y1, double xLo, double yLo, double xHi,
                  double yHi) {
@@ -200,7 +197,9 @@ void PdfDevice::DrawImage(Point origin, const PixelBuffer& image, const std::uin
         for (int x = 0; x < image.Width(); ++x) {
             const std::size_t i = std::size_t(y) * std::size_t(image.Stride()) + std::size_t(x);
             const std::uint32_t pixel = image.Data()[i];
-            row[x] = (opaque == nullptr || opaque[i] != 0) ? pixel : (pixel & kColourBits);
+            // Without its alpha byte a pixel is transparent on the page.
+            row[x] =
+                (opaque == nullptr || opaque[i] != 0) ? pixel : (pixel & PixelBuffer::kColourBits);
         }
     }
     impl_->painter.drawImage(QPoint(origin.x, origin.y), picture);

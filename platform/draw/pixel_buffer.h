@@ -10,7 +10,7 @@
 #include "platform/draw/win_types.h"
 
 class PixelBuffer {
-public:
+  public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height);
 
@@ -29,15 +29,19 @@ public:
     // Sets one pixel; does nothing outside the buffer.
     void SetPixel(int x, int y, COLORREF colour);
 
+    // The colour bits of a stored pixel, without its alpha byte.
+    static constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
+
     static constexpr std::uint32_t ToStored(COLORREF c) {
-        return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
-               std::uint32_t(GetBValue(c));
+        return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) |
+               (std::uint32_t(GetGValue(c)) << 8) | std::uint32_t(GetBValue(c));
     }
     static constexpr COLORREF FromStored(std::uint32_t p) {
-        return RGB(std::uint8_t((p >> 16) & 0xFF), std::uint8_t((p >> 8) & 0xFF), std::uint8_t(p & 0xFF));
+        return RGB(std::uint8_t((p >> 16) & 0xFF), std::uint8_t((p >> 8) & 0xFF),
+                   std::uint8_t(p & 0xFF));
     }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
