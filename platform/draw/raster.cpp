@@ -84,14 +84,12 @@ struct LineGeometry {
 };
 
 // One line's steps inside the buffer, ready to set: where the first pixel is, how many there
-// are, and the Bresenham error term that says when the minor coordinate moves. Positions are
-// indices, so that the step past the last pixel, which may lie outside, is never a pointer.
+// are, and the Bresenham error term that says when the minor coordinate moves.
 struct StepPlan {
-    std::uint32_t* pixels = nullptr;
-    std::ptrdiff_t first = 0;  // index of the first pixel
+    std::uint32_t* first = nullptr;
     i64 count = 0;
-    std::ptrdiff_t majorStep = 0;  // index change per step along the major axis
-    std::ptrdiff_t minorStep = 0;  // index change when the minor coordinate moves
+    std::ptrdiff_t majorStep = 0;  // pixels moved per step along the major axis
+    std::ptrdiff_t minorStep = 0;  // pixels moved when the minor coordinate moves
     i64 error = 0;
     i64 errorStep = 0;   // 2 minor
     i64 errorLimit = 0;  // 2 major
@@ -114,26 +112,28 @@ Ink InkOf(const LineStyle& style) {
 // plan's first pixel.
 template <bool kDashed>
 void Step(const StepPlan& plan, const Ink& ink, int dash) {
-    std::uint32_t* const pixels = plan.pixels;
-    std::ptrdiff_t index = plan.first;
+    if (plan.count <= 0) return;
+    std::uint32_t* p = plan.first;
     i64 error = plan.error;
-    for (i64 n = 0; n < plan.count; ++n) {
+    for (i64 left = plan.count;;) {
         if constexpr (kDashed) {
             if (dash < kDashOnPixels) {
-                pixels[index] = ink.colour;
+                *p = ink.colour;
             } else if (ink.fillGaps) {
-                pixels[index] = ink.gap;
+                *p = ink.gap;
             }
             if (++dash == kDashPeriodPixels) dash = 0;
         } else {
-            pixels[index] = ink.colour;
+            *p = ink.colour;
         }
-        index += plan.majorStep;
+        // Stop on the last pixel, before stepping to one that may lie outside the buffer.
+        if (--left == 0) break;
         error += plan.errorStep;
         if (error >= plan.errorLimit) {
             error -= plan.errorLimit;
-            index += plan.minorStep;
+            p += plan.minorStep;
         }
+        p += plan.majorStep;
     }
 }
 
@@ -152,8 +152,7 @@ StepPlan WholeLine(PixelBuffer& buffer, Point from, Point to) {
     const bool xMajor = adx >= ady;
     const i64 major = xMajor ? adx : ady;
     StepPlan plan;
-    plan.pixels = buffer.Data();
-    plan.first = std::ptrdiff_t(from.y) * stride + from.x;
+    plan.first = buffer.Data() + std::ptrdiff_t(from.y) * stride + from.x;
     plan.count = major;
     plan.majorStep = xMajor ? stepX : stepY;
     plan.minorStep = xMajor ? stepY : stepX;
@@ -204,8 +203,7 @@ StepPlan VisiblePart(PixelBuffer& buffer, const LineGeometry& g, i64* firstStep)
     const i64 stride = buffer.Stride();
 
     StepPlan plan;
-    plan.pixels = buffer.Data();
-    plan.first = std::ptrdiff_t(y * stride + x);
+    plan.first = buffer.Data() + std::ptrdiff_t(y * stride + x);
     plan.count = hi - lo + 1;
     plan.majorStep = std::ptrdiff_t(g.xMajor ? g.majorSign : g.majorSign * stride);
     plan.minorStep = std::ptrdiff_t(g.xMajor ? g.minorSign * stride : g.minorSign);
