@@ -82,11 +82,6 @@ int ReadPenWidth(FuzzInput& in) {
     return in.Flag() ? in.Small(kNarrowestPen, kWidestSmallPen) : in.Int();
 }
 
-int NormalisedPhase(int phase) {
-    const int p = phase % kDashPeriodPixels;
-    return p < 0 ? p + kDashPeriodPixels : p;
-}
-
 bool Fits(i64 v) {
     return v >= INT_MIN && v <= INT_MAX;
 }
@@ -96,27 +91,26 @@ bool Fits(i64 v) {
 void DoLine(PixelBuffer& target, FuzzInput& in) {
     const Point from = ReadPoint(in);
     const Point to = ReadPoint(in);
-    LinePaint paint;
-    paint.colour = in.Colour();
-    paint.width = ReadPenWidth(in);
-    paint.dashed = in.Flag();
-    paint.fillGaps = in.Flag();
-    paint.gapColour = in.Colour();
+    LineStyle style;
+    style.penColour = in.Colour();
+    style.penWidth = ReadPenWidth(in);
+    style.penStyle = in.Flag() ? PS_DASH : PS_SOLID;
+    style.bkMode = in.Flag() ? OPAQUE : TRANSPARENT;
+    style.bkColour = in.Colour();
     const bool withPhase = in.Flag();
     const int phase = in.Int();
 
-    const COLORREF paper = PaperDistinctFrom(paint.colour, paint.gapColour);
+    const COLORREF paper = PaperDistinctFrom(style.penColour, style.bkColour);
     FillSolid(target, paper);
     int phaseAfter = phase;
-    const i64 stepped = DrawLine(target, from, to, paint, withPhase ? &phaseAfter : nullptr);
-    CheckLinePixels(target, paper, from, to, paint, stepped);
+    const i64 stepped = DrawLine(target, from, to, style, withPhase ? &phaseAfter : nullptr);
+    CheckLinePixels(target, paper, from, to, style, stepped);
 
-    const bool dashed = paint.dashed && paint.width <= 1;
+    const bool dashed = style.penStyle == PS_DASH && style.penWidth <= 1;
     const i64 major = std::max(std::llabs(i64(to.x) - from.x), std::llabs(i64(to.y) - from.y));
     if (withPhase && dashed) {
-        const int expected =
-            int((NormalisedPhase(phase) + major % kDashPeriodPixels) % kDashPeriodPixels);
-        FUZZ_CHECK(phaseAfter == expected, "a dashed line advances the phase by its length");
+        FUZZ_CHECK(phaseAfter == AdvancedDashPhase(phase, major),
+                   "a dashed line advances the phase by its length");
     }
 
     // Clipped or not, the same end points give the same pixels.
@@ -127,7 +121,7 @@ void DoLine(PixelBuffer& target, FuzzInput& in) {
     FillSolid(roomy, paper);
     int roomyPhase = phase;
     const i64 roomySteps = DrawLine(roomy, Point{from.x + kClipMargin, from.y + kClipMargin},
-                                    Point{to.x + kClipMargin, to.y + kClipMargin}, paint,
+                                    Point{to.x + kClipMargin, to.y + kClipMargin}, style,
                                     withPhase ? &roomyPhase : nullptr);
     FUZZ_CHECK(roomySteps >= stepped, "a larger buffer shows no less of a line");
     FUZZ_CHECK(roomyPhase == phaseAfter, "the dash phase does not depend on clipping");
@@ -291,19 +285,19 @@ void DoMoveTo(Surfaces& s, FuzzInput& in) {
     s.phase = 0;
 }
 
-// The context's line must be the raster's line between the mapped end points, in the paint the
-// selected pen and background give: the context keeps that paint cached.
+// The context's line must be the raster's line between the mapped end points, in the style the
+// selected pen and background give: the context keeps that style up to date.
 void DoLineTo(Surfaces& s, FuzzInput& in) {
     const Point p = ReadPoint(in);
     const Pen* pen = s.dcA.attributeHandle->SelectedPen();
-    LinePaint paint;
-    paint.colour = pen->Colour();
-    paint.width = pen->Width();
-    paint.dashed = pen->Style() == PS_DASH;
-    paint.fillGaps = s.dcA.GetBkMode() == OPAQUE;
-    paint.gapColour = s.dcA.GetBkColor();
+    LineStyle style;
+    style.penStyle = pen->Style();
+    style.penWidth = pen->Width();
+    style.penColour = pen->Colour();
+    style.bkMode = s.dcA.GetBkMode();
+    style.bkColour = s.dcA.GetBkColor();
     PixelBuffer expected = s.A();
-    DrawLine(expected, ToDevice(s.dcA, s.position), ToDevice(s.dcA, p), paint, &s.phase);
+    DrawLine(expected, ToDevice(s.dcA, s.position), ToDevice(s.dcA, p), style, &s.phase);
     FUZZ_CHECK(s.dcA.LineTo(p) == TRUE, "LineTo on a memory context");
     FUZZ_CHECK(SamePixels(s.A(), expected), "LineTo draws the raster's line in device units");
     FUZZ_CHECK(s.dcA.GetCurrentPosition() == p, "LineTo moves the current position");

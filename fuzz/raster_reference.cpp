@@ -105,19 +105,19 @@ COLORREF PaperDistinctFrom(COLORREF a, COLORREF b) {
 }
 
 void CheckLinePixels(const PixelBuffer& after, COLORREF paper, Point from, Point to,
-                     const LinePaint& paint, i64 stepped) {
-    const bool wide = paint.width > 1;
-    const bool dashed = paint.dashed && !wide;
-    const bool gapsFilled = dashed && paint.fillGaps;
+                     const LineStyle& style, i64 stepped) {
+    const bool wide = style.penWidth > 1;
+    const bool dashed = style.penStyle == PS_DASH && !wide;
+    const bool gapsFilled = dashed && style.bkMode == OPAQUE;
     // A wide pen spreads at most width / 2 pixels to either side of the centre line.
-    const i64 spread = wide ? paint.width / 2 : 0;
+    const i64 spread = wide ? style.penWidth / 2 : 0;
     const i64 left = std::min<i64>(from.x, to.x) - spread;
     const i64 right = std::max<i64>(from.x, to.x) + spread;
     const i64 top = std::min<i64>(from.y, to.y) - spread;
     const i64 bottom = std::max<i64>(from.y, to.y) + spread;
     const std::uint32_t storedPaper = PixelBuffer::ToStored(paper);
-    const std::uint32_t pen = PixelBuffer::ToStored(paint.colour);
-    const std::uint32_t gap = PixelBuffer::ToStored(paint.gapColour);
+    const std::uint32_t pen = PixelBuffer::ToStored(style.penColour);
+    const std::uint32_t gap = PixelBuffer::ToStored(style.bkColour);
 
     i64 changed = 0;
     for (i64 y = 0; y < after.Height(); ++y) {
@@ -132,7 +132,7 @@ void CheckLinePixels(const PixelBuffer& after, COLORREF paper, Point from, Point
         }
     }
     FUZZ_CHECK(stepped >= 0, "a line steps no negative count");
-    if (dashed && !paint.fillGaps) {
+    if (dashed && style.bkMode != OPAQUE) {
         FUZZ_CHECK(changed <= stepped, "a transparent dashed line sets only stepped pixels");
     } else {
         FUZZ_CHECK(changed == stepped, "a line sets exactly the pixels it stepped");

@@ -42,4 +42,4 @@ COLORREF PaperDistinctFrom(COLORREF a, COLORREF b);
 // pen), and as many pixels changed as DrawLine said it stepped, since no two steps land on one
 // pixel. Aborts when one fails.
 void CheckLinePixels(const PixelBuffer& after, COLORREF paper, Point from, Point to,
-                     const LinePaint& paint, std::int64_t stepped);
+                     const LineStyle& style, std::int64_t stepped);

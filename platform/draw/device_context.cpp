@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/mul_div.h"
 #include "platform/draw/pixel.h"
 #include "platform/draw/raster.h"
 
@@ -22,19 +23,9 @@ constexpr int kRecycledBlocks = 4;
 void* recycledBlocks[kRecycledBlocks] = {};
 int recycledCount = 0;
 
-// a * b / c rounded half away from zero, like the classic MulDiv; the callers keep |a * b|
-// below 2^63 (|a| < 2^33, |b| <= 2^31) and c != 0.
-i64 MulDivRound(i64 a, i64 b, i64 c) {
-    const i64 product = a * b;
-    i64 quotient = product / c;
-    const i64 remainder = product % c;
-    if (2 * std::llabs(remainder) >= std::llabs(c)) {
-        quotient += ((product < 0) != (c < 0)) ? -1 : 1;
-    }
-    return quotient;
-}
-
-// One axis of the mapping: (value - fromOrigin) * toExtent / fromExtent + toOrigin.
+// One axis of the mapping: (value - fromOrigin) * toExtent / fromExtent + toOrigin. The
+// difference stays below 2^32 and an extent is at most 2^31 in magnitude and never 0, as
+// MulDivRound needs.
 int MapAxis(int value, int fromOrigin, int fromExtent, int toOrigin, int toExtent) {
     const i64 scaled = MulDivRound(i64(value) - fromOrigin, toExtent, fromExtent);
     return ClampToInt(scaled + toOrigin);
@@ -71,7 +62,7 @@ DeviceContext::DeviceContext(Device* device, bool memory, void* owner)
         bitmap_ = Bitmap::Stock();
         raster_.SetBuffer(&bitmap_->Pixels());
     }
-    RefreshLinePaint();
+    UsePen(pen_);
     Link();
 }
 
@@ -132,8 +123,7 @@ void DeviceContext::DeselectEverywhere(GdiObject* object) {
     for (DeviceContext* p = liveHead; p != nullptr && object->selections_ > 0; p = p->next_) {
         if (p->pen_ == object) {
             p->Release(object);
-            p->pen_ = Pen::Stock();
-            p->RefreshLinePaint();
+            p->UsePen(Pen::Stock());
         }
         if (p->bitmap_ == object) {
             p->Release(object);
@@ -166,14 +156,18 @@ void DeviceContext::Release(GdiObject* object) {
     if (object != nullptr && !object->IsStock()) --object->selections_;
 }
 
+void DeviceContext::UsePen(Pen* pen) {
+    pen_ = pen;
+    static_cast<PenStyle&>(lineStyle_) = pen->Line();
+}
+
 Pen* DeviceContext::SelectPen(Pen* pen) {
     if (pen == nullptr || !pen->IsCreated()) return nullptr;
     Pen* old = pen_;
     if (pen == old) return old;
     if (!pen->IsStock()) ++pen->selections_;
     Release(old);
-    pen_ = pen;
-    RefreshLinePaint();
+    UsePen(pen);
     return old;
 }
 
@@ -198,18 +192,7 @@ BOOL DeviceContext::LineToSlow(int x, int y) {
     const Point from = ToDevice(Unpack(position_));
     const Point to = ToDevice(Point{x, y});
     position_ = Pack(x, y);
-    if (device_ == &raster_) {
-        PixelBuffer* buffer = raster_.Buffer();
-        if (buffer != nullptr) DrawLine(*buffer, from, to, linePaint_, &dashPhase_);
-        return TRUE;
-    }
-    LineStyle style;
-    style.penStyle = pen_->Style();
-    style.penWidth = pen_->Width();
-    style.penColour = pen_->Colour();
-    style.bkMode = bkMode_;
-    style.bkColour = bkColour_;
-    device_->Line(from, to, style, &dashPhase_);
+    device_->Line(from, to, lineStyle_, &dashPhase_);
     return TRUE;
 }
 
@@ -219,20 +202,11 @@ COLORREF DeviceContext::SetTextColor(COLORREF colour) {
 
 int DeviceContext::SetBkMode(int mode) {
     if (mode != OPAQUE && mode != TRANSPARENT) return 0;
-    const int old = std::exchange(bkMode_, mode);
-    RefreshLinePaint();
-    return old;
+    return std::exchange(lineStyle_.bkMode, mode);
 }
 
 COLORREF DeviceContext::SetBkColor(COLORREF colour) {
-    const COLORREF old = std::exchange(bkColour_, colour);
-    RefreshLinePaint();
-    return old;
-}
-
-void DeviceContext::RefreshLinePaint() {
-    linePaint_ = LinePaint{pen_->Colour(), pen_->Width(), pen_->Style() == PS_DASH,
-                           bkMode_ == OPAQUE, bkColour_};
+    return std::exchange(lineStyle_.bkColour, colour);
 }
 
 int DeviceContext::SetMapMode(int mode) {
@@ -259,14 +233,18 @@ Point DeviceContext::SetViewportOrg(int x, int y) {
     return old;
 }
 
-Size DeviceContext::SetWindowExt(int cx, int cy) {
+Size DeviceContext::SetExtent(Size* extent, int cx, int cy) {
     if (cx == 0 || cy == 0) return Size{};
-    const Size old = windowExt_;
+    const Size old = *extent;
     // Extents are fixed at 1:1 in MM_TEXT; the classic call succeeds there and changes nothing.
     if (mapMode_ == MM_TEXT) return old;
-    windowExt_ = Size{cx, cy};
+    *extent = Size{cx, cy};
     AdjustIsotropic();
     return old;
+}
+
+Size DeviceContext::SetWindowExt(int cx, int cy) {
+    return SetExtent(&windowExt_, cx, cy);
 }
 
 Size DeviceContext::GetWindowExt() const {
@@ -274,12 +252,7 @@ Size DeviceContext::GetWindowExt() const {
 }
 
 Size DeviceContext::SetViewportExt(int cx, int cy) {
-    if (cx == 0 || cy == 0) return Size{};
-    const Size old = viewportExt_;
-    if (mapMode_ == MM_TEXT) return old;
-    viewportExt_ = Size{cx, cy};
-    AdjustIsotropic();
-    return old;
+    return SetExtent(&viewportExt_, cx, cy);
 }
 
 Size DeviceContext::GetViewportExt() const {
@@ -354,7 +327,7 @@ BOOL DeviceContext::FillRect(const Rect& rect, COLORREF colour) {
 BOOL DeviceContext::TextOut(int x, int y, const char* text, int length) {
     ++writes_;
     return device_->Text(ToDevice(Point{x, y}), text, length,
-                         TextStyle{textColour_, bkMode_, bkColour_});
+                         TextStyle{textColour_, lineStyle_.bkMode, lineStyle_.bkColour});
 }
 
 Size DeviceContext::GetTextExtent(const char* text, int length) const {

@@ -81,7 +81,7 @@ class DeviceContext {
         const Point from = Unpack(position_);
         position_ = Pack(x, y);
         if (PixelBuffer* buffer = raster_.Buffer()) {
-            DrawLine(*buffer, from, Point{x, y}, linePaint_, &dashPhase_);
+            DrawLine(*buffer, from, Point{x, y}, lineStyle_, &dashPhase_);
         }
         return TRUE;
     }
@@ -95,9 +95,9 @@ class DeviceContext {
     COLORREF SetTextColor(COLORREF colour);
     COLORREF GetTextColor() const { return textColour_; }
     int SetBkMode(int mode);
-    int GetBkMode() const { return bkMode_; }
+    int GetBkMode() const { return lineStyle_.bkMode; }
     COLORREF SetBkColor(COLORREF colour);
-    COLORREF GetBkColor() const { return bkColour_; }
+    COLORREF GetBkColor() const { return lineStyle_.bkColour; }
 
     // Mapping from logical to device units. Setters return the old value; a zero extent is
     // refused (Size{} returned, nothing changed), so conversions never divide by zero.
@@ -152,8 +152,10 @@ class DeviceContext {
     void Link();
     void Unlink();
     void Release(GdiObject* object);
+    void UsePen(Pen* pen);
     void UpdateIdentity();
-    void RefreshLinePaint();
+    // Sets the window or viewport extent: refused when zero, ignored in MM_TEXT.
+    Size SetExtent(Size* extent, int cx, int cy);
     void AdjustIsotropic();
     Rect ToDeviceRect(const Rect& logical) const;
 
@@ -168,10 +170,10 @@ class DeviceContext {
     std::uint64_t position_ = 0;  // the current position, x in the low half
     int dashPhase_ = 0;
     std::uint64_t writes_ = 0;
-    LinePaint linePaint_;  // pen and background as the raster wants them, kept up to date
+    // The selected pen with the background mode and colour: what every line is drawn with, and
+    // the one place the background is kept.
+    LineStyle lineStyle_{PenStyle{}, OPAQUE, RGB(255, 255, 255)};
     COLORREF textColour_ = RGB(0, 0, 0);
-    int bkMode_ = OPAQUE;
-    COLORREF bkColour_ = RGB(255, 255, 255);
 
     int mapMode_ = MM_TEXT;
     Point windowOrg_;

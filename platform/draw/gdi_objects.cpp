@@ -89,9 +89,7 @@ Pen::~Pen() {
 
 BOOL Pen::CreatePen(int style, int width, COLORREF colour) {
     if (IsCreated()) return FALSE;
-    style_ = style;
-    width_ = width;
-    colour_ = colour;
+    line_ = PenStyle{style, width, colour};
     MarkCreated();
     ++livePens;
     return TRUE;
@@ -104,9 +102,7 @@ void Pen::ReleaseResource() {
 Pen* Pen::Stock() {
     static Pen* const stock = [] {
         static Pen pen;
-        pen.style_ = PS_SOLID;
-        pen.width_ = 1;
-        pen.colour_ = RGB(0, 0, 0);
+        pen.line_ = PenStyle{PS_SOLID, 1, RGB(0, 0, 0)};
         pen.MarkCreated();
         pen.MarkStock();
         return &pen;

@@ -4,6 +4,7 @@
 // and bitmaps. Live counts are kept so that tests and soak runs can see leaks.
 
 #include "platform/draw/drawing_constants.h"
+#include "platform/draw/paint_styles.h"
 #include "platform/draw/pixel_buffer.h"
 #include "platform/draw/win_types.h"
 
@@ -69,9 +70,11 @@ class Pen : public GdiObject {
     BOOL CreatePen(int style, int width, COLORREF colour);
 
     // The pen's style, width and colour.
-    int Style() const { return style_; }
-    int Width() const { return width_; }
-    COLORREF Colour() const { return colour_; }
+    int Style() const { return line_.penStyle; }
+    int Width() const { return line_.penWidth; }
+    COLORREF Colour() const { return line_.penColour; }
+    // All three, as a line takes them.
+    const PenStyle& Line() const { return line_; }
 
     // The black 1-pixel solid pen every context starts with.
     static Pen* Stock();
@@ -80,9 +83,7 @@ class Pen : public GdiObject {
     void ReleaseResource() override;
 
   private:
-    int style_ = PS_SOLID;
-    int width_ = 1;
-    COLORREF colour_ = RGB(0, 0, 0);
+    PenStyle line_{PS_SOLID, 1, RGB(0, 0, 0)};
 };
 
 // A bitmap: pixels a memory context draws into once the bitmap is selected into it.

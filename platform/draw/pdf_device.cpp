@@ -17,6 +17,7 @@
 
 #include "platform/draw/default_font.h"
 #include "platform/draw/drawing_constants.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/draw/raster.h"
 
 namespace {
@@ -28,9 +29,6 @@ QColor ToQColor(COLORREF c) {
 // Lines are clipped to the page grown by this margin before Qt sees them, so far-away ints
 // never reach the PDF writer's number formatting.
 constexpr double kClipMargin = 16.0;
-
-// The colour bits of a stored pixel; without the alpha byte a pixel is transparent.
-constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
 
 // Liang-Barsky: clips the segment to [lo, hi] on both axes; false when nothing is left.
 bool ClipSegment(double* x0, double* y0, double* x1, double* y1, double xLo, double yLo, double xHi,
@@ -118,10 +116,8 @@ void PdfDevice::Line(Point from, Point to, const LineStyle& style, int* dashPhas
     const bool dashed = style.penStyle == PS_DASH && style.penWidth <= 1;
     const std::int64_t length =
         std::max(std::abs(std::int64_t(to.x) - from.x), std::abs(std::int64_t(to.y) - from.y));
-    const int phase = dashPhase != nullptr ? *dashPhase % kDashPeriodPixels : 0;
-    if (dashed && dashPhase != nullptr) {
-        *dashPhase = int((phase + length % kDashPeriodPixels) % kDashPeriodPixels);
-    }
+    const int phase = dashPhase != nullptr ? NormalisedDashPhase(*dashPhase) : 0;
+    if (dashed && dashPhase != nullptr) *dashPhase = AdvancedDashPhase(phase, length);
     const Size page = Extent();
     double x0 = from.x;
     double y0 = from.y;
@@ -190,9 +186,7 @@ void PdfDevice::CopyFrom(Point destOrigin, Size size, const PixelBuffer& source,
     const Size page = Extent();
     PixelBuffer block(std::min(size.cx, page.cx), std::min(size.cy, page.cy));
     Blit(block, Point{0, 0}, Size{block.Width(), block.Height()}, source, sourceOrigin);
-    const QImage image(reinterpret_cast<const uchar*>(block.Data()), block.Width(), block.Height(),
-                       block.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
-    impl_->painter.drawImage(QPoint(destOrigin.x, destOrigin.y), image);
+    impl_->painter.drawImage(QPoint(destOrigin.x, destOrigin.y), ImageOf(block));
 }
 
 void PdfDevice::DrawImage(Point origin, const PixelBuffer& image, const std::uint8_t* opaque) {
@@ -203,7 +197,9 @@ void PdfDevice::DrawImage(Point origin, const PixelBuffer& image, const std::uin
         for (int x = 0; x < image.Width(); ++x) {
             const std::size_t i = std::size_t(y) * std::size_t(image.Stride()) + std::size_t(x);
             const std::uint32_t pixel = image.Data()[i];
-            row[x] = (opaque == nullptr || opaque[i] != 0) ? pixel : (pixel & kColourBits);
+            // Without its alpha byte a pixel is transparent on the page.
+            row[x] =
+                (opaque == nullptr || opaque[i] != 0) ? pixel : (pixel & PixelBuffer::kColourBits);
         }
     }
     impl_->painter.drawImage(QPoint(origin.x, origin.y), picture);

@@ -34,6 +34,9 @@ class PixelBuffer {
     // Sets one pixel; does nothing outside the buffer.
     void SetPixel(int x, int y, COLORREF colour);
 
+    // The colour bits of a stored pixel, without its alpha byte.
+    static constexpr std::uint32_t kColourBits = 0x00FFFFFFu;
+
     static constexpr std::uint32_t ToStored(COLORREF c) {
         return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) |
                (std::uint32_t(GetGValue(c)) << 8) | std::uint32_t(GetBValue(c));

@@ -83,49 +83,92 @@ struct LineGeometry {
     }
 };
 
+// One line's steps inside the buffer, ready to set: where the first pixel is, how many there
+// are, and the Bresenham error term that says when the minor coordinate moves.
 struct StepPlan {
-    std::size_t offset = 0;  // index of the first visible pixel
+    std::uint32_t* first = nullptr;
     i64 count = 0;
-    i64 majorStep = 0;  // index change per step along the major axis
-    i64 minorStep = 0;  // index change when the minor coordinate moves
+    std::ptrdiff_t majorStep = 0;  // pixels moved per step along the major axis
+    std::ptrdiff_t minorStep = 0;  // pixels moved when the minor coordinate moves
     i64 error = 0;
     i64 errorStep = 0;   // 2 minor
     i64 errorLimit = 0;  // 2 major
-    int dashPosition = 0;
 };
 
+// What stepped pixels become: the pen's colour, and in a dash's gaps the background's when it
+// is opaque.
+struct Ink {
+    std::uint32_t colour = 0;
+    std::uint32_t gap = 0;
+    bool fillGaps = false;
+};
+
+Ink InkOf(const LineStyle& style) {
+    return Ink{PixelBuffer::ToStored(style.penColour), PixelBuffer::ToStored(style.bkColour),
+               style.bkMode == OPAQUE};
+}
+
+// The one stepping loop of every line, clipped or not; `dash` is the dash position of the
+// plan's first pixel.
 template <bool kDashed>
-void Step(std::uint32_t* pixels, const StepPlan& plan, std::uint32_t colour, bool fillGaps,
-          std::uint32_t gapColour) {
-    i64 index = i64(plan.offset);
+void Step(const StepPlan& plan, const Ink& ink, int dash) {
+    if (plan.count <= 0) return;
+    std::uint32_t* p = plan.first;
     i64 error = plan.error;
-    int dash = plan.dashPosition;
-    for (i64 n = 0; n < plan.count; ++n) {
+    for (i64 left = plan.count;;) {
         if constexpr (kDashed) {
             if (dash < kDashOnPixels) {
-                pixels[index] = colour;
-            } else if (fillGaps) {
-                pixels[index] = gapColour;
+                *p = ink.colour;
+            } else if (ink.fillGaps) {
+                *p = ink.gap;
             }
             if (++dash == kDashPeriodPixels) dash = 0;
         } else {
-            pixels[index] = colour;
+            *p = ink.colour;
         }
-        index += plan.majorStep;
+        // Stop on the last pixel, before stepping to one that may lie outside the buffer.
+        if (--left == 0) break;
         error += plan.errorStep;
         if (error >= plan.errorLimit) {
             error -= plan.errorLimit;
-            index += plan.minorStep;
+            p += plan.minorStep;
         }
+        p += plan.majorStep;
     }
 }
 
-// Draws the visible part of one 1-pixel line; `dashStart` is the dash position of step 0.
-i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint, bool dashed,
-             int dashStart) {
+// The common case of a frame's short segments: both endpoints inside the buffer, so every pixel
+// is (a line's pixels lie between its endpoints) and the plan needs neither LineGeometry nor
+// any of the divisions clipping costs. It starts the error term where VisiblePart does at step
+// 0, so the pixels are the same.
+StepPlan WholeLine(PixelBuffer& buffer, Point from, Point to) {
+    const i64 dx = i64(to.x) - from.x;
+    const i64 dy = i64(to.y) - from.y;
+    const i64 adx = dx < 0 ? -dx : dx;
+    const i64 ady = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t stride = buffer.Stride();
+    const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t stepY = dy < 0 ? -stride : stride;
+    const bool xMajor = adx >= ady;
+    const i64 major = xMajor ? adx : ady;
+    StepPlan plan;
+    plan.first = buffer.Data() + std::ptrdiff_t(from.y) * stride + from.x;
+    plan.count = major;
+    plan.majorStep = xMajor ? stepX : stepY;
+    plan.minorStep = xMajor ? stepY : stepX;
+    plan.error = major;
+    plan.errorStep = 2 * (xMajor ? ady : adx);
+    plan.errorLimit = 2 * major;
+    return plan;
+}
+
+// The visible part of a 1-pixel line, and in `firstStep` the step of the whole line it starts
+// at; an empty plan when none of it is visible.
+StepPlan VisiblePart(PixelBuffer& buffer, const LineGeometry& g, i64* firstStep) {
+    *firstStep = 0;
     const i64 width = buffer.Width();
     const i64 height = buffer.Height();
-    if (g.Count() == 0 || width == 0 || height == 0) return 0;
+    if (g.Count() == 0 || width == 0 || height == 0) return StepPlan{};
     const i64 majorLength = g.xMajor ? width : height;
     const i64 minorLength = g.xMajor ? height : width;
 
@@ -141,14 +184,14 @@ i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint,
                         majorEnd < majorLength && g.minor0 >= 0 && g.minor0 < minorLength &&
                         minorEnd >= 0 && minorEnd < minorLength;
     if (!inside) {
-        if (!g.MajorRange(majorLength, &lo, &hi)) return 0;
+        if (!g.MajorRange(majorLength, &lo, &hi)) return StepPlan{};
         // The minor coordinate minor0 + minorSign * k must lie in [0, minorLength).
         const i64 kMin = g.minorSign > 0 ? -g.minor0 : g.minor0 - (minorLength - 1);
         const i64 kMax = g.minorSign > 0 ? minorLength - 1 - g.minor0 : g.minor0;
         if (g.MinorAt(lo) < kMin) lo = g.FirstAtLeast(kMin, lo, hi);
-        if (lo > hi) return 0;
+        if (lo > hi) return StepPlan{};
         if (g.MinorAt(hi) > kMax) hi = g.FirstAtLeast(kMax + 1, lo, hi) - 1;
-        if (lo > hi) return 0;
+        if (lo > hi) return StepPlan{};
         minorAtLo = g.MinorAt(lo);
         errorAtLo = g.ErrorAt(lo);
     }
@@ -160,28 +203,20 @@ i64 DrawThin(PixelBuffer& buffer, const LineGeometry& g, const LinePaint& paint,
     const i64 stride = buffer.Stride();
 
     StepPlan plan;
-    plan.offset = std::size_t(y * stride + x);
+    plan.first = buffer.Data() + std::ptrdiff_t(y * stride + x);
     plan.count = hi - lo + 1;
-    plan.majorStep = g.xMajor ? g.majorSign : g.majorSign * stride;
-    plan.minorStep = g.xMajor ? g.minorSign * stride : g.minorSign;
+    plan.majorStep = std::ptrdiff_t(g.xMajor ? g.majorSign : g.majorSign * stride);
+    plan.minorStep = std::ptrdiff_t(g.xMajor ? g.minorSign * stride : g.minorSign);
     plan.error = errorAtLo;
     plan.errorStep = i64(2 * g.minor);
     plan.errorLimit = i64(2 * g.major);
-    plan.dashPosition = int((dashStart + lo % kDashPeriodPixels) % kDashPeriodPixels);
-
-    const std::uint32_t colour = PixelBuffer::ToStored(paint.colour);
-    const std::uint32_t gap = PixelBuffer::ToStored(paint.gapColour);
-    if (dashed) {
-        Step<true>(buffer.Data(), plan, colour, paint.fillGaps, gap);
-    } else {
-        Step<false>(buffer.Data(), plan, colour, false, gap);
-    }
-    return plan.count;
+    *firstStep = lo;
+    return plan;
 }
 
 // A wide pen is drawn as parallel 1-pixel lines side by side along the minor axis. Only the
 // offsets that can reach the buffer are drawn, so a wide line costs its visible part too.
-i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, const LinePaint& paint) {
+i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, int penWidth, const Ink& ink) {
     const LineGeometry centre(x0, y0, x1, y1);
     const i64 width = buffer.Width();
     const i64 height = buffer.Height();
@@ -193,64 +228,19 @@ i64 DrawWide(PixelBuffer& buffer, i64 x0, i64 y0, i64 x1, i64 y1, const LinePain
     if (!centre.MajorRange(majorLength, &lo, &hi)) return 0;
     const i64 a = centre.minor0 + centre.minorSign * centre.MinorAt(lo);
     const i64 b = centre.minor0 + centre.minorSign * centre.MinorAt(hi);
-    const i64 first = std::max(i64(-(paint.width - 1) / 2), -std::max(a, b));
-    const i64 last = std::min(i64(paint.width / 2), minorLength - 1 - std::min(a, b));
+    const i64 first = std::max(i64(-(penWidth - 1) / 2), -std::max(a, b));
+    const i64 last = std::min(i64(penWidth / 2), minorLength - 1 - std::min(a, b));
 
     i64 stepped = 0;
     for (i64 offset = first; offset <= last; ++offset) {
         const LineGeometry g = centre.xMajor ? LineGeometry(x0, y0 + offset, x1, y1 + offset)
                                              : LineGeometry(x0 + offset, y0, x1 + offset, y1);
-        stepped += DrawThin(buffer, g, paint, false, 0);
+        i64 firstStep = 0;
+        const StepPlan plan = VisiblePart(buffer, g, &firstStep);
+        Step<false>(plan, ink, 0);
+        stepped += plan.count;
     }
     return stepped;
-}
-
-// The common case of a frame's short segments: both endpoints inside the buffer, so every pixel
-// is (the line's pixels lie between its endpoints) and the loop needs no clipping at all. It
-// steps the same error term as DrawThin from step 0, so the pixels are the same.
-template <bool kDashed>
-i64 DrawInside(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint, int dash) {
-    const i64 dx = i64(to.x) - from.x;
-    const i64 dy = i64(to.y) - from.y;
-    const i64 adx = dx < 0 ? -dx : dx;
-    const i64 ady = dy < 0 ? -dy : dy;
-    const std::ptrdiff_t stride = buffer.Stride();
-    const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
-    const std::ptrdiff_t stepY = dy < 0 ? -stride : stride;
-    const bool xMajor = adx >= ady;
-    const i64 major = xMajor ? adx : ady;
-    const i64 errorStep = 2 * (xMajor ? ady : adx);
-    const i64 errorLimit = 2 * major;
-    const std::ptrdiff_t majorStep = xMajor ? stepX : stepY;
-    const std::ptrdiff_t minorStep = xMajor ? stepY : stepX;
-    const std::uint32_t colour = PixelBuffer::ToStored(paint.colour);
-    const std::uint32_t gap = PixelBuffer::ToStored(paint.gapColour);
-    std::uint32_t* p = buffer.Data() + std::ptrdiff_t(from.y) * stride + from.x;
-    i64 error = major;
-    for (i64 n = 0; n < major; ++n) {
-        if constexpr (kDashed) {
-            if (dash < kDashOnPixels) {
-                *p = colour;
-            } else if (paint.fillGaps) {
-                *p = gap;
-            }
-            if (++dash == kDashPeriodPixels) dash = 0;
-        } else {
-            *p = colour;
-        }
-        error += errorStep;
-        if (error >= errorLimit) {
-            error -= errorLimit;
-            p += minorStep;
-        }
-        p += majorStep;
-    }
-    return major;
-}
-
-int NormalisedPhase(int phase) {
-    const int p = phase % kDashPeriodPixels;
-    return p < 0 ? p + kDashPeriodPixels : p;
 }
 
 // The overlap of [start, start + length) with [0, limit), in 64 bits.
@@ -265,32 +255,35 @@ bool ClipSpan(i64* start, i64* length, i64 limit) {
 
 }  // namespace
 
-std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint,
+std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LineStyle& style,
                       int* dashPhase) {
-    const bool wide = paint.width > 1;
-    const bool dashed = paint.dashed && !wide;  // wide pens are solid, as the classic ones
+    const Ink ink = InkOf(style);
+    // Wide pens are solid, as the classic ones, and leave the dash phase alone.
+    if (style.penWidth > 1)
+        return DrawWide(buffer, from.x, from.y, to.x, to.y, style.penWidth, ink);
     const unsigned width = unsigned(buffer.Width());
     const unsigned height = unsigned(buffer.Height());
     const bool inside = unsigned(from.x) < width && unsigned(to.x) < width &&
                         unsigned(from.y) < height && unsigned(to.y) < height;
-    if (inside && !wide && !dashed) return DrawInside<false>(buffer, from, to, paint, 0);
-    const int phase = dashPhase != nullptr ? NormalisedPhase(*dashPhase) : 0;
-    if (inside && dashed) {
-        const i64 count = DrawInside<true>(buffer, from, to, paint, phase);
-        if (dashPhase != nullptr) *dashPhase = int((phase + count) % kDashPeriodPixels);
-        return count;
-    }
-    i64 stepped = 0;
-    if (wide) {
-        stepped = DrawWide(buffer, from.x, from.y, to.x, to.y, paint);
+    StepPlan plan;
+    i64 length = 0;     // the whole line's steps, visible or not
+    i64 firstStep = 0;  // the step the plan starts at
+    if (inside) {
+        plan = WholeLine(buffer, from, to);
+        length = plan.count;
     } else {
         const LineGeometry g(from.x, from.y, to.x, to.y);
-        stepped = DrawThin(buffer, g, paint, dashed, phase);
-        if (dashed && dashPhase != nullptr) {
-            *dashPhase = int((phase + g.Count() % kDashPeriodPixels) % kDashPeriodPixels);
-        }
+        length = g.Count();
+        plan = VisiblePart(buffer, g, &firstStep);
     }
-    return stepped;
+    if (style.penStyle != PS_DASH) {
+        Step<false>(plan, ink, 0);
+        return plan.count;
+    }
+    const int phase = dashPhase != nullptr ? NormalisedDashPhase(*dashPhase) : 0;
+    Step<true>(plan, ink, AdvancedDashPhase(phase, firstStep));
+    if (dashPhase != nullptr) *dashPhase = AdvancedDashPhase(phase, length);
+    return plan.count;
 }
 
 void FillRect(PixelBuffer& buffer, const Rect& rect, COLORREF colour) {

@@ -7,29 +7,16 @@
 
 #include <cstdint>
 
+#include "platform/draw/paint_styles.h"
 #include "platform/draw/pixel_buffer.h"
 #include "platform/draw/win_types.h"
 
-// The classic dash of PS_DASH pens, in pixels: 18 set, then a gap of 6.
-inline constexpr int kDashOnPixels = 18;
-inline constexpr int kDashOffPixels = 6;
-inline constexpr int kDashPeriodPixels = kDashOnPixels + kDashOffPixels;
-
-// How a line sets its pixels.
-struct LinePaint {
-    COLORREF colour = 0;     // the pen's colour
-    int width = 1;           // in pixels; 0 and below draw 1, widths above 1 are always solid
-    bool dashed = false;     // a PS_DASH pen
-    bool fillGaps = false;   // OPAQUE background: dash gaps take gapColour
-    COLORREF gapColour = 0;  // the background colour
-};
-
-// Draws the line from `from` to `to`: the start pixel is set, the end pixel is not, and the
-// same endpoints always give the same pixels, clipped or not. `dashPhase` (may be null) is the
-// position in the dash pattern of the start pixel; it is advanced past the whole line, visible or
-// not, so that the next line continues the pattern. Returns how many pixels were stepped, which
-// is never more than the visible part.
-std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LinePaint& paint,
+// Draws the line from `from` to `to` in `style`: the start pixel is set, the end pixel is not,
+// and the same endpoints always give the same pixels, clipped or not. `dashPhase` (may be null)
+// is the position in the dash pattern of the start pixel; a dashed line advances it past the
+// whole line, visible or not, so that the next line continues the pattern. Returns how many
+// pixels were stepped, which is never more than the visible part.
+std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LineStyle& style,
                       int* dashPhase);
 
 // Fills the rectangle (right and bottom excluded) with a colour.

@@ -1,6 +1,5 @@
 #include "platform/draw/raster_device.h"
 
-#include "platform/draw/drawing_constants.h"
 #include "platform/draw/raster.h"
 #include "platform/draw/text_renderer.h"
 
@@ -9,14 +8,7 @@ Size RasterDevice::Extent() const {
 }
 
 void RasterDevice::Line(Point from, Point to, const LineStyle& style, int* dashPhase) {
-    if (buffer_ == nullptr) return;
-    LinePaint paint;
-    paint.colour = style.penColour;
-    paint.width = style.penWidth;
-    paint.dashed = style.penStyle == PS_DASH;
-    paint.fillGaps = style.bkMode == OPAQUE;
-    paint.gapColour = style.bkColour;
-    DrawLine(*buffer_, from, to, paint, dashPhase);
+    if (buffer_ != nullptr) DrawLine(*buffer_, from, to, style, dashPhase);
 }
 
 void RasterDevice::FillRect(const Rect& rect, COLORREF colour) {

@@ -82,9 +82,9 @@ struct TextRenderer::Impl {
         for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
             for (int x = 0; x < width; ++x) {
-                if ((row[x] & 0x00FFFFFFu) == 0) continue;
+                if ((row[x] & PixelBuffer::kColourBits) == 0) continue;
                 int end = x + 1;
-                while (end < width && (row[end] & 0x00FFFFFFu) != 0) ++end;
+                while (end < width && (row[end] & PixelBuffer::kColourBits) != 0) ++end;
                 entry.runs.push_back(Run{y - margin, x - margin, end - margin});
                 x = end;
             }

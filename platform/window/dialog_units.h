@@ -4,6 +4,7 @@
 // proportions whatever font it is shown in. A horizontal unit is a quarter of the font's average
 // character width, a vertical unit an eighth of its height.
 
+#include "platform/draw/mul_div.h"
 #include "platform/draw/win_types.h"
 
 // The dialog font's average character width and height in pixels.
@@ -12,10 +13,6 @@ struct DialogBaseUnits {
     int y = 0;
     friend bool operator==(const DialogBaseUnits&, const DialogBaseUnits&) = default;
 };
-
-// number * numerator / denominator, rounded half away from zero, in 64-bit arithmetic; -1 when
-// the denominator is 0 or the result does not fit an int.
-int MulDiv(int number, int numerator, int denominator);
 
 // Horizontal dialog units in pixels.
 int DialogUnitsToPixelsX(int units, const DialogBaseUnits& base);

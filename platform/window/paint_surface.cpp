@@ -6,17 +6,12 @@
 #include <algorithm>
 
 #include "platform/draw/drawing_context.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/window/messages.h"
 #include "platform/window/widget_host.h"
 #include "platform/window/window_core.h"
 
 namespace {
-
-// The surface's pixels seen as a Qt image, without a copy.
-QImage SurfaceImage(PixelBuffer& pixels) {
-    return QImage(reinterpret_cast<uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
-                  pixels.Stride() * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
-}
 
 COLORREF ToColorRef(const QColor& colour) {
     return RGB(std::uint8_t(colour.red()), std::uint8_t(colour.green()),
@@ -38,7 +33,7 @@ void PaintSurface::PrepareSurface() {
     PixelBuffer& pixels = surface.Pixels();
     if (pixels.Width() == 0 || pixels.Height() == 0) return;
     QWidget* widget = window.Widget();
-    QImage image = SurfaceImage(pixels);
+    QImage image = ImageOf(pixels);
     if (paintEvent != nullptr || renderingOwnLook) {
         // Inside the window's own painting it cannot be rendered again: start from the background.
         image.fill(widget->palette().color(widget->backgroundRole()));
@@ -129,7 +124,7 @@ void PaintSurface::EndPaint() {
 
 void PaintSurface::DrawSurface() {
     QPainter painter(window.Widget());
-    painter.drawImage(QPoint(0, 0), SurfaceImage(surface.Pixels()));
+    painter.drawImage(QPoint(0, 0), ImageOf(surface.Pixels()));
 }
 
 void PaintSurface::PaintDefault() {

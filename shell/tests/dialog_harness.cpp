@@ -12,6 +12,7 @@
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/pixel_buffer.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/resource/resources.h"
 #include "platform/window/testing/widget_of.h"
 #include "platform/window/window.h"
@@ -21,14 +22,6 @@ namespace harness {
 namespace {
 
 constexpr int kTextMargin = 4;
-
-QImage ToImage(const PixelBuffer& pixels) {
-    QImage image(pixels.Width(), pixels.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < pixels.Height(); ++y)
-        for (int x = 0; x < pixels.Width(); ++x)
-            image.setPixel(x, y, PixelBuffer::ToStored(pixels.GetPixel(x, y)));
-    return image;
-}
 
 }  // namespace
 
@@ -100,7 +93,8 @@ QImage RenderText(const std::string& text, COLORREF colour) {
     dc.SetTextColor(colour);
     dc.SetBkMode(OPAQUE);
     dc.TextOut(0, 0, text);
-    QImage image = ToImage(bitmap.Pixels());
+    // A copy: the bitmap's pixels go with it.
+    QImage image = ImageOf(bitmap.Pixels()).copy();
     dc.SelectObject(old);
     return image;
 }

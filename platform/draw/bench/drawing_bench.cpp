@@ -28,7 +28,9 @@
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/draw/pixel_buffer.h"
+#include "platform/draw/pixel_image.h"
 #include "platform/draw/raster.h"
+#include "platform/draw/tests/drawing_canvas.h"
 
 namespace {
 
@@ -45,9 +47,9 @@ const std::vector<Segment>& Wireframe() {
 
 void WireframeRaster(benchmark::State& state) {
     PixelBuffer buffer(kWidth, kHeight);
-    const LinePaint paint{kGrey, 1, false, false, kBlack};
+    const LineStyle style{{PS_SOLID, 1, kGrey}, TRANSPARENT, kBlack};
     for (auto _ : state) {
-        for (const Segment& s : Wireframe()) DrawLine(buffer, s.from, s.to, paint, nullptr);
+        for (const Segment& s : Wireframe()) DrawLine(buffer, s.from, s.to, style, nullptr);
         benchmark::DoNotOptimize(buffer.Data());
         benchmark::ClobberMemory();
     }
@@ -58,11 +60,8 @@ BENCHMARK(WireframeRaster);
 // The same segments through the drawing context, as the program draws them: pen selected,
 // MoveTo and LineTo per segment.
 void WireframeContext(benchmark::State& state) {
-    DrawingContext dc;
-    dc.CreateCompatibleDC(nullptr);
-    Bitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
-    Bitmap* oldBitmap = dc.SelectObject(&bitmap);
+    Canvas canvas(kWidth, kHeight);
+    DrawingContext& dc = canvas.dc;
     for (auto _ : state) {
         Pen pen(PS_SOLID, 1, kGrey);
         Pen* oldPen = dc.SelectObject(&pen);
@@ -73,7 +72,6 @@ void WireframeContext(benchmark::State& state) {
         dc.SelectObject(oldPen);
         benchmark::ClobberMemory();
     }
-    dc.SelectObject(oldBitmap);
 }
 BENCHMARK(WireframeContext);
 
@@ -98,21 +96,16 @@ BENCHMARK(WireframeQPainter);
 // One frame's surface: open over the target, fill black as DrawFrame does, close (one copy).
 void BufferedFrame(benchmark::State& state, bool pooled) {
     Bitmap::SetStoragePooling(pooled);
-    DrawingContext target;
-    target.CreateCompatibleDC(nullptr);
-    Bitmap targetBitmap;
-    targetBitmap.CreateCompatibleBitmap(&target, kWidth, kHeight);
-    Bitmap* oldBitmap = target.SelectObject(&targetBitmap);
+    Canvas target(kWidth, kHeight);
     const Rect area{0, 0, kWidth, kHeight};
     const std::uint64_t allocationsBefore = HeapAllocations();
     for (auto _ : state) {
-        BufferedDC surface(&target, &area);
+        BufferedDC surface(&target.dc, &area);
         surface.FillSolidRect(area, kBlack);
     }
     const std::uint64_t allocations = HeapAllocations() - allocationsBefore;
     state.counters["heap_allocs_per_frame"] =
         double(allocations) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    target.SelectObject(oldBitmap);
     Bitmap::SetStoragePooling(true);
 }
 BENCHMARK_CAPTURE(BufferedFrame, pooled, true);
@@ -156,11 +149,8 @@ Point TextPosition(std::size_t i) {
 }
 
 void FrameTextContext(benchmark::State& state) {
-    DrawingContext dc;
-    dc.CreateCompatibleDC(nullptr);
-    Bitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
-    Bitmap* oldBitmap = dc.SelectObject(&bitmap);
+    Canvas canvas(kWidth, kHeight);
+    DrawingContext& dc = canvas.dc;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(255, 25, 255));
     const std::uint64_t allocationsBefore = HeapAllocations();
@@ -175,7 +165,6 @@ void FrameTextContext(benchmark::State& state) {
         double(HeapAllocations() - allocationsBefore) /
         double(std::max<benchmark::IterationCount>(state.iterations(), 1)) /
         double(FrameTexts().size());
-    dc.SelectObject(oldBitmap);
 }
 BENCHMARK(FrameTextContext);
 
@@ -186,8 +175,7 @@ void FrameTextUncached(benchmark::State& state) {
     const FontSpec& face = GetDefaultFont();
     for (auto _ : state) {
         for (std::size_t i = 0; i < FrameTexts().size(); ++i) {
-            QImage image(reinterpret_cast<uchar*>(buffer.Data()), kWidth, kHeight,
-                         kWidth * int(sizeof(std::uint32_t)), QImage::Format_RGB32);
+            QImage image = ImageOf(buffer);
             QFont font(QString::fromStdString(face.family));
             font.setPixelSize(face.pixelSize);
             font.setStyleStrategy(QFont::NoAntialias);

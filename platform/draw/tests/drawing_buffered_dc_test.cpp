@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/paint_styles.h"
+#include "platform/draw/pdf_device.h"
+#include "platform/draw/raster.h"
 #include "platform/draw/recording_device.h"
 #include "platform/draw/tests/drawing_canvas.h"
 
@@ -116,22 +120,14 @@ TEST(BufferedDCTest, ContentOutsideTheAreaIsLost) {
 // through a BufferedDC or straight onto the target.
 struct TargetMapping {
     const char* name;
-    int mapMode;
-    Point windowOrg;
-    Size windowExt;
-    Point viewportOrg;
-    Size viewportExt;
+    Mapping mapping;
     Rect area;  // logical; its corners map to whole device pixels
 };
 
 class MappedTargetTest : public testing::TestWithParam<TargetMapping> {
   protected:
     static void Map(DrawingContext& dc, const TargetMapping& m) {
-        dc.SetMapMode(m.mapMode);
-        dc.SetWindowOrg(m.windowOrg);
-        dc.SetWindowExt(m.windowExt);
-        dc.SetViewportOrg(m.viewportOrg);
-        dc.SetViewportExt(m.viewportExt);
+        SetMapping(dc, m.mapping);
         dc.SetBkColor(kGreen);
     }
     // Drawing that stays inside the area: a fill, a dashed line, a solid line.
@@ -156,7 +152,7 @@ TEST_P(MappedTargetTest, CopyLandsOnTheSameLogicalRectangle) {
     Map(buffered.dc, m);
     {
         BufferedDC surface(&buffered.dc, &m.area);
-        EXPECT_EQ(surface.GetMapMode(), m.mapMode);
+        EXPECT_EQ(surface.GetMapMode(), m.mapping.mapMode);
         EXPECT_EQ(surface.GetWindowExt(), buffered.dc.GetWindowExt());
         EXPECT_EQ(surface.GetViewportExt(), buffered.dc.GetViewportExt());
         Draw(surface, m.area);
@@ -190,13 +186,16 @@ TEST_P(MappedTargetTest, CopyLandsOnTheSameLogicalRectangle) {
 INSTANTIATE_TEST_SUITE_P(
     Mappings, MappedTargetTest,
     testing::Values(
-        TargetMapping{"identityInner", MM_TEXT, {}, {1, 1}, {}, {1, 1}, {10, 20, 90, 70}},
-        TargetMapping{"shiftedOrigins", MM_TEXT, {-7, 5}, {1, 1}, {3, 2}, {1, 1}, {0, 10, 60, 70}},
+        TargetMapping{"identityInner", {MM_TEXT, {}, {1, 1}, {}, {1, 1}}, {10, 20, 90, 70}},
         TargetMapping{
-            "halved", MM_ANISOTROPIC, {20, 10}, {200, 200}, {5, 3}, {100, 100}, {40, 30, 200, 170}},
-        TargetMapping{"flippedY", MM_ANISOTROPIC, {}, {1, 1}, {0, 99}, {1, -1}, {10, 10, 100, 80}},
+            "shiftedOrigins", {MM_TEXT, {-7, 5}, {1, 1}, {3, 2}, {1, 1}}, {0, 10, 60, 70}},
+        TargetMapping{"halved",
+                      {MM_ANISOTROPIC, {20, 10}, {200, 200}, {5, 3}, {100, 100}},
+                      {40, 30, 200, 170}},
         TargetMapping{
-            "isotropic", MM_ISOTROPIC, {}, {100, 100}, {0, 0}, {50, 80}, {20, 20, 200, 180}}),
+            "flippedY", {MM_ANISOTROPIC, {}, {1, 1}, {0, 99}, {1, -1}}, {10, 10, 100, 80}},
+        TargetMapping{
+            "isotropic", {MM_ISOTROPIC, {}, {100, 100}, {0, 0}, {50, 80}}, {20, 20, 200, 180}}),
     [](const testing::TestParamInfo<TargetMapping>& info) { return info.param.name; });
 
 // A scaling mapping whose logical rectangle rounds back a pixel short of the bitmap: the copy
@@ -332,5 +331,50 @@ TEST_F(PdfTest, PrintingPathPutsTheDrawingOnAPdfPage) {
     EXPECT_NE(frame.find("%%EOF"), std::string::npos);
     EXPECT_GT(frame.size(), blank.size() + 500) << "the drawing is on the page";
 }
+
+// A device is handed whatever phase its caller keeps, negative ones included; the page must
+// carry it on as the screen's raster does, or a printed dashed path starts its pattern elsewhere.
+struct DashPhaseCase {
+    const char* name;
+    int phase;
+    int length;  // a horizontal line of this many pixels
+    int width;   // of the pen; wide pens are solid and leave the phase alone
+    int after;
+};
+
+class PdfDashPhaseTest : public PdfTest, public testing::WithParamInterface<DashPhaseCase> {};
+
+TEST_P(PdfDashPhaseTest, CarriesThePhaseAsTheRasterDoes) {
+    const DashPhaseCase& c = GetParam();
+    const LineStyle dashed{{PS_DASH, c.width, kRed}, OPAQUE, kGreen};
+    const Point from{2, 5};
+    const Point to{2 + c.length, 5};
+
+    PixelBuffer screen(64, 10);
+    int screenPhase = c.phase;
+    DrawLine(screen, from, to, dashed, &screenPhase);
+    EXPECT_EQ(screenPhase, c.after) << "raster";
+
+    PdfDevice page(NewPath((std::string("drawing-test-dash-") + c.name).c_str()).string());
+    ASSERT_EQ(page.IsOpen(), TRUE);
+    int pagePhase = c.phase;
+    page.Line(from, to, dashed, &pagePhase);
+    EXPECT_EQ(pagePhase, c.after) << "PDF";
+    EXPECT_EQ(page.EndDocument(), TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, PdfDashPhaseTest,
+                         testing::Values(DashPhaseCase{"start", 0, 10, 1, 10},
+                                         DashPhaseCase{"wrapsPastThePeriod", 20, 30, 1, 2},
+                                         DashPhaseCase{"minusOneStaysPut", -1, 0, 1, 23},
+                                         DashPhaseCase{"minusOneOneStep", -1, 1, 1, 0},
+                                         DashPhaseCase{"negativeShortLine", -7, 2, 1, 19},
+                                         DashPhaseCase{"belowMinusPeriod", -30, 3, 1, 21},
+                                         DashPhaseCase{"intMin", INT_MIN, 0, 1, 16},
+                                         DashPhaseCase{"intMax", INT_MAX, 1, 1, 8},
+                                         DashPhaseCase{"widePenLeavesItAlone", -7, 10, 3, -7}),
+                         [](const testing::TestParamInfo<DashPhaseCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace

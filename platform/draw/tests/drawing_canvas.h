@@ -1,7 +1,7 @@
 #pragma once
 
 // A memory context with a bitmap selected into it, filled with a known colour: the small
-// in-memory target most drawing tests look at.
+// in-memory target most drawing tests look at; and the mapping tables of cases set on one.
 
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
@@ -27,3 +27,21 @@ class Canvas {
     Bitmap bitmap;
     Bitmap* oldBitmap = nullptr;
 };
+
+// A logical-to-device mapping as a table of cases gives it.
+struct Mapping {
+    int mapMode = MM_TEXT;
+    Point windowOrg;
+    Size windowExt{1, 1};
+    Point viewportOrg;
+    Size viewportExt{1, 1};
+};
+
+// Sets the mode, then the origins and extents, in the order the classic calls are made.
+inline void SetMapping(DrawingContext& dc, const Mapping& m) {
+    dc.SetMapMode(m.mapMode);
+    dc.SetWindowOrg(m.windowOrg);
+    dc.SetWindowExt(m.windowExt);
+    dc.SetViewportOrg(m.viewportOrg);
+    dc.SetViewportExt(m.viewportExt);
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <climits>
 #include <cmath>
 #include <limits>
 
+#include "platform/draw/mul_div.h"
 #include "platform/draw/pixel.h"
+#include "platform/draw/pixel_buffer.h"
+#include "platform/draw/pixel_image.h"
 
 namespace {
 
@@ -48,5 +52,80 @@ TEST(ClampToIntTest, SaturatesAtTheIntRange) {
     EXPECT_EQ(ClampToInt(std::numeric_limits<std::int64_t>::max()), INT_MAX);
     EXPECT_EQ(ClampToInt(std::numeric_limits<std::int64_t>::min()), INT_MIN);
 }
+
+// --- A buffer seen as a Qt image ---
+
+TEST(PixelImageTest, PaintingOnTheImagePaintsOnTheBuffer) {
+    PixelBuffer buffer(5, 3);
+    buffer.SetPixel(1, 2, RGB(10, 20, 30));
+    QImage image = ImageOf(buffer);
+    ASSERT_EQ(image.size(), QSize(5, 3));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(buffer.Data())) << "no copy";
+    EXPECT_EQ(image.pixel(1, 2), qRgb(10, 20, 30));
+    image.setPixel(4, 0, qRgb(200, 100, 50));
+    EXPECT_EQ(buffer.GetPixel(4, 0), RGB(200, 100, 50));
+}
+
+TEST(PixelImageTest, AConstBufferIsCopiedBeforeAWrite) {
+    PixelBuffer buffer(4, 2);
+    buffer.SetPixel(3, 1, RGB(1, 2, 3));
+    const PixelBuffer& readOnly = buffer;
+    QImage image = ImageOf(readOnly);
+    EXPECT_EQ(image.pixel(3, 1), qRgb(1, 2, 3));
+    image.setPixel(0, 0, qRgb(255, 255, 255));
+    EXPECT_EQ(buffer.GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(3, 1), qRgb(1, 2, 3));
+}
+
+// --- Scaling by a ratio ---
+
+struct MulDivCase {
+    int number, numerator, denominator, expected;
+};
+
+class MulDivTest : public testing::TestWithParam<MulDivCase> {};
+
+TEST_P(MulDivTest, RoundsHalfAwayFromZeroAndFailsAsMinusOne) {
+    const MulDivCase& c = GetParam();
+    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+        << c.number << " * " << c.numerator << " / " << c.denominator;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MulDivTest,
+    testing::Values(MulDivCase{250, 6, 4, 375}, MulDivCase{195, 13, 8, 317},  // 316.875
+                    MulDivCase{5, 1, 2, 3}, MulDivCase{-5, 1, 2, -3},         // halves away from 0
+                    MulDivCase{5, -1, 2, -3}, MulDivCase{-5, -1, -2, -3}, MulDivCase{1, 1, 3, 0},
+                    MulDivCase{2, 1, 3, 1}, MulDivCase{7, 3, 0, -1},  // no denominator
+                    MulDivCase{INT_MAX, INT_MAX, 1, -1},              // too large
+                    MulDivCase{INT_MAX, 2, 2, INT_MAX}, MulDivCase{INT_MIN, 1, 1, INT_MIN},
+                    MulDivCase{INT_MIN, 1, -1, -1}, MulDivCase{INT_MIN, 2, 2, INT_MIN}));
+
+struct MulDivRoundCase {
+    std::int64_t a, b, c, expected;
+};
+
+class MulDivRoundTest : public testing::TestWithParam<MulDivRoundCase> {};
+
+// The 64-bit form the mapping uses: the same rounding, beyond the int range.
+TEST_P(MulDivRoundTest, RoundsHalfAwayFromZeroBeyondTheIntRange) {
+    const MulDivRoundCase& c = GetParam();
+    EXPECT_EQ(MulDivRound(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
+}
+
+constexpr std::int64_t kTwoTo32 = std::int64_t(1) << 32;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MulDivRoundTest,
+    testing::Values(MulDivRoundCase{3, 1, 2, 2}, MulDivRoundCase{-3, 1, 2, -2},
+                    MulDivRoundCase{3, 1, -2, -2}, MulDivRoundCase{-3, -1, -2, -2},
+                    MulDivRoundCase{7, 1, 4, 2}, MulDivRoundCase{-7, 1, 4, -2},  // 1.75
+                    MulDivRoundCase{5, 1, 4, 1}, MulDivRoundCase{-5, 1, 4, -1},  // 1.25
+                    MulDivRoundCase{2 * kTwoTo32 + 1, 1, 2, kTwoTo32 + 1},
+                    MulDivRoundCase{-(2 * kTwoTo32 + 1), 1, 2, -(kTwoTo32 + 1)},
+                    MulDivRoundCase{kTwoTo32 - 1, INT_MIN, 1, -(kTwoTo32 - 1) * (kTwoTo32 / 2)},
+                    MulDivRoundCase{kTwoTo32 - 1, INT_MAX, INT_MIN, -(kTwoTo32 - 3)}));
 
 }  // namespace

@@ -37,11 +37,11 @@ std::vector<Point> RowMajor(std::vector<Point> points) {
     return points;
 }
 
-LinePaint Solid() {
-    return LinePaint{kInk, 1, false, false, kGap};
+LineStyle Solid() {
+    return LineStyle{{PS_SOLID, 1, kInk}, TRANSPARENT, kGap};
 }
-LinePaint Dashed(bool opaque) {
-    return LinePaint{kInk, 1, true, opaque, kGap};
+LineStyle Dashed(bool opaque) {
+    return LineStyle{{PS_DASH, 1, kInk}, opaque ? OPAQUE : TRANSPARENT, kGap};
 }
 
 // --- Lines within the buffer: the classic pixel rules ---
@@ -265,8 +265,8 @@ TEST(DashTest, PhaseOfAnInvisibleLineStillAdvances) {
 
 TEST(WideLineTest, SpreadsAcrossTheMinorAxisAndIsSolid) {
     PixelBuffer buffer = Paper(12, 10);
-    LinePaint paint = Dashed(true);
-    paint.width = 3;
+    LineStyle paint = Dashed(true);
+    paint.penWidth = 3;
     DrawLine(buffer, Point{2, 5}, Point{8, 5}, paint, nullptr);
     std::vector<Point> expected;
     for (int y = 4; y <= 6; ++y) {
@@ -278,8 +278,8 @@ TEST(WideLineTest, SpreadsAcrossTheMinorAxisAndIsSolid) {
 
 TEST(WideLineTest, FarAwayWideLineCostsItsVisiblePart) {
     PixelBuffer buffer = Paper(8, 8);
-    LinePaint paint = Solid();
-    paint.width = INT_MAX;
+    LineStyle paint = Solid();
+    paint.penWidth = INT_MAX;
     const std::int64_t stepped =
         DrawLine(buffer, Point{INT_MIN, 0}, Point{INT_MAX, 0}, paint, nullptr);
     EXPECT_EQ(stepped, 64);

@@ -1,15 +1,13 @@
 // Resources and dialog units: strings, templates, icons decoded from their palette text, icon
-// drawing, system metrics, MulDiv and the dialog-unit conversion.
+// drawing, system metrics and the dialog-unit conversion (MulDiv itself is the drawing layer's).
 
 #include <gtest/gtest.h>
 
-#include <climits>
-
-#include "platform/window/dialog_units.h"
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
 #include "platform/resource/icon.h"
 #include "platform/resource/resources.h"
+#include "platform/window/dialog_units.h"
 #include "platform/window/tests/window_test_support.h"
 #include "platform/window/window.h"
 
@@ -145,28 +143,6 @@ TEST(IconTest, DrawIconRefusesNullArguments) {
     DrawingContext dc;
     EXPECT_FALSE(DrawIcon(&dc, 0, 0, nullptr));
 }
-
-struct MulDivCase {
-    int number, numerator, denominator, expected;
-};
-
-class MulDivTest : public testing::TestWithParam<MulDivCase> {};
-
-TEST_P(MulDivTest, RoundsHalfAwayFromZeroAndFailsAsMinusOne) {
-    const MulDivCase& c = GetParam();
-    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
-        << c.number << " * " << c.numerator << " / " << c.denominator;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, MulDivTest,
-    testing::Values(MulDivCase{250, 6, 4, 375}, MulDivCase{195, 13, 8, 317},  // 316.875
-                    MulDivCase{5, 1, 2, 3}, MulDivCase{-5, 1, 2, -3},         // halves away from 0
-                    MulDivCase{5, -1, 2, -3}, MulDivCase{-5, -1, -2, -3}, MulDivCase{1, 1, 3, 0},
-                    MulDivCase{2, 1, 3, 1}, MulDivCase{7, 3, 0, -1},  // no denominator
-                    MulDivCase{INT_MAX, INT_MAX, 1, -1},              // too large
-                    MulDivCase{INT_MAX, 2, 2, INT_MAX}, MulDivCase{INT_MIN, 1, 1, INT_MIN},
-                    MulDivCase{INT_MIN, 1, -1, -1}, MulDivCase{INT_MIN, 2, 2, INT_MIN}));
 
 TEST(DialogUnitsTest, EachValueIsConvertedOnItsOwn) {
     const DialogBaseUnits base{6, 13};
