@@ -61,7 +61,14 @@ BufferedDC::BufferedDC(DrawingContext* targetContext, const Rect* area)
         PixelBuffer& pixels = bitmap.Pixels();
         ::FillRect(pixels, Rect{0, 0, pixels.Width(), pixels.Height()}, target->GetBkColor());
     }
-    FillSolidRect(rect, target->GetBkColor());
+    if (offscreen && GetMapMode() == MM_TEXT) {
+        // The frame's own fill usually covers this one at once; held back, it then costs nothing.
+        const COLORREF background = target->GetBkColor();
+        outputHandle->SetBkColor(background);
+        outputHandle->DeferFillRect(rect, background);
+    } else {
+        FillSolidRect(rect, target->GetBkColor());
+    }
 }
 
 BufferedDC::~BufferedDC() {

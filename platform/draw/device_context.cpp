@@ -75,6 +75,7 @@ DeviceContext::~DeviceContext() {
 DeviceContext* DeviceContext::CreateMemory() {
     DeviceContext* dc = new DeviceContext(nullptr, true, nullptr);
     dc->device_ = &dc->raster_;
+    dc->UpdateIdentity();
     return dc;
 }
 
@@ -82,18 +83,22 @@ DeviceContext* DeviceContext::CreateSurface(PixelBuffer* surface, void* owner) {
     DeviceContext* dc = new DeviceContext(nullptr, false, owner);
     dc->raster_.SetBuffer(surface);
     dc->device_ = &dc->raster_;
+    dc->UpdateIdentity();
     return dc;
 }
 
 DeviceContext* DeviceContext::CreateForDevice(Device* device) {
     if (device == nullptr) return nullptr;
-    return new DeviceContext(device, false, nullptr);
+    DeviceContext* dc = new DeviceContext(device, false, nullptr);
+    dc->UpdateIdentity();
+    return dc;
 }
 
 DeviceContext* DeviceContext::CreateOwning(std::unique_ptr<Device> device) {
     if (!device) return nullptr;
     DeviceContext* dc = new DeviceContext(device.get(), false, nullptr);
     dc->ownedDevice_ = std::move(device);
+    dc->UpdateIdentity();
     return dc;
 }
 
@@ -126,6 +131,8 @@ void DeviceContext::DeselectEverywhere(GdiObject* object) {
             p->UsePen(Pen::Stock());
         }
         if (p->bitmap_ == object) {
+            p->pendingFill_ = false;  // the bitmap goes: nothing will ever read the fill
+            p->UpdateIdentity();
             p->Release(object);
             p->bitmap_ = Bitmap::Stock();
             p->raster_.SetBuffer(&p->bitmap_->Pixels());
@@ -173,6 +180,7 @@ Pen* DeviceContext::SelectPen(Pen* pen) {
 
 Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
     if (!memory_ || bitmap == nullptr || !bitmap->IsCreated()) return nullptr;
+    ResolvePendingFill();  // onto the bitmap it was made for
     Bitmap* old = bitmap_;
     if (bitmap == old) return old;
     // A bitmap lives in one memory context at a time, as the classic ones do.
@@ -188,7 +196,24 @@ void DeviceContext::NotifyMove(int x, int y) {
     device_->MoveTo(ToDevice(Point{x, y}));
 }
 
+void DeviceContext::DeferFillRect(const Rect& rect, COLORREF colour) {
+    ResolvePendingFill();
+    ++writes_;
+    pendingRect_ = ToDeviceRect(rect);
+    pendingColour_ = colour;
+    pendingFill_ = true;
+    UpdateIdentity();
+}
+
+void DeviceContext::ResolvePendingFill() {
+    if (!pendingFill_) return;
+    pendingFill_ = false;
+    UpdateIdentity();
+    device_->FillRect(pendingRect_, pendingColour_);
+}
+
 BOOL DeviceContext::LineToSlow(int x, int y) {
+    ResolvePendingFill();
     const Point from = ToDevice(Unpack(position_));
     const Point to = ToDevice(Point{x, y});
     position_ = Pack(x, y);
@@ -280,6 +305,7 @@ void DeviceContext::AdjustIsotropic() {
 
 void DeviceContext::UpdateIdentity() {
     identity_ = mapMode_ == MM_TEXT && windowOrg_ == Point{} && viewportOrg_ == Point{};
+    fastLines_ = identity_ && device_ == &raster_ && !pendingFill_;
 }
 
 Point DeviceContext::ToDevice(Point p) const {
@@ -320,12 +346,25 @@ int DeviceContext::GetClipBox(Rect* rect) const {
 
 BOOL DeviceContext::FillRect(const Rect& rect, COLORREF colour) {
     ++writes_;
-    device_->FillRect(ToDeviceRect(rect), colour);
+    const Rect device = ToDeviceRect(rect);
+    if (pendingFill_) {
+        const bool covers = device.left <= pendingRect_.left && device.top <= pendingRect_.top &&
+                            device.right >= pendingRect_.right &&
+                            device.bottom >= pendingRect_.bottom;
+        if (covers) {
+            pendingFill_ = false;
+            UpdateIdentity();
+        } else {
+            ResolvePendingFill();
+        }
+    }
+    device_->FillRect(device, colour);
     return TRUE;
 }
 
 BOOL DeviceContext::TextOut(int x, int y, const char* text, int length) {
     ++writes_;
+    ResolvePendingFill();
     return device_->Text(ToDevice(Point{x, y}), text, length,
                          TextStyle{textColour_, lineStyle_.bkMode, lineStyle_.bkColour});
 }
@@ -343,6 +382,9 @@ BOOL DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceCont
                            int xSource, int ySource, std::uint32_t rop) {
     if (rop != SRCCOPY || source == nullptr) return FALSE;
     ++writes_;
+    ResolvePendingFill();
+    // The source's held-back fill is part of what it holds.
+    const_cast<DeviceContext*>(source)->ResolvePendingFill();
     const PixelBuffer* pixels = source->device_->Pixels();
     if (pixels == nullptr) return FALSE;
     const Rect dest =
@@ -367,6 +409,7 @@ BOOL DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceCont
 
 BOOL DeviceContext::DrawImage(int x, int y, const PixelBuffer& image, const std::uint8_t* opaque) {
     ++writes_;
+    ResolvePendingFill();
     device_->DrawImage(ToDevice(Point{x, y}), image, opaque);
     return TRUE;
 }

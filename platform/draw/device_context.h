@@ -77,7 +77,7 @@ class DeviceContext {
     BOOL LineTo(int x, int y) {
         ++writes_;
         // The frame's common case, inline: our raster, one unit per pixel.
-        if (device_ != &raster_ || !identity_) return LineToSlow(x, y);
+        if (!fastLines_) return LineToSlow(x, y);
         const Point from = Unpack(position_);
         position_ = Pack(x, y);
         if (PixelBuffer* buffer = raster_.Buffer()) {
@@ -123,6 +123,10 @@ class DeviceContext {
 
     // Fills a logical rectangle with a colour.
     BOOL FillRect(const Rect& rect, COLORREF colour);
+    // The same fill, held back until the next drawing operation needs it, and dropped when that
+    // operation is a fill that covers it: a frame's background fill is followed at once by the
+    // frame's own fill of the same area, and nothing can see the first one.
+    void DeferFillRect(const Rect& rect, COLORREF colour);
     // A text with its top-left corner at a logical point.
     BOOL TextOut(int x, int y, const char* text, int length);
     // The text cell's size in logical units.
@@ -146,6 +150,8 @@ class DeviceContext {
     }
     void NotifyMove(int x, int y);
     BOOL LineToSlow(int x, int y);
+    // Draws a deferred fill now, before anything draws over or reads the pixels.
+    void ResolvePendingFill();
 
     DeviceContext(Device* device, bool memory, void* owner);
     ~DeviceContext();
@@ -180,7 +186,11 @@ class DeviceContext {
     Point viewportOrg_;
     Size windowExt_{1, 1};
     Size viewportExt_{1, 1};
-    bool identity_ = true;  // MM_TEXT with both origins at 0: no arithmetic needed
+    bool identity_ = true;   // MM_TEXT with both origins at 0: no arithmetic needed
+    bool fastLines_ = true;  // lines go straight to the raster: identity, no fill held back
+    bool pendingFill_ = false;
+    Rect pendingRect_;  // in device units
+    COLORREF pendingColour_ = 0;
 
     DeviceContext* previous_ = nullptr;  // the list of live contexts
     DeviceContext* next_ = nullptr;

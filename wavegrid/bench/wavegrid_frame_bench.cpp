@@ -214,6 +214,9 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     dialog.KillTimer(FRAME_TIMER);  // the benchmark drives the frames itself
+    // Drawn, not shown: the frame lands in the drawing area's own surface, and what showing it
+    // costs is measured with the whole program on an X server (tools/program-cost.sh).
+    dialog.ShowWindow(SW_HIDE);
     theDialog = &dialog;
     FrameReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

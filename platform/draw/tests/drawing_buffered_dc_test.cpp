@@ -378,3 +378,83 @@ INSTANTIATE_TEST_SUITE_P(Phases, PdfDashPhaseTest,
                          });
 
 }  // namespace
+
+// --- A fill held back ---
+
+namespace {
+
+constexpr COLORREF kHeldBack = RGB(200, 0, 0);
+constexpr COLORREF kOver = RGB(0, 0, 200);
+const Rect kHeldRect{2, 2, 8, 8};
+
+// What follows a held-back fill, and a pixel inside its rectangle the fill must still reach.
+struct HeldFillCase {
+    const char* name;
+    void (*next)(Canvas& canvas);
+    Point untouched;  // a pixel of kHeldRect that the next operation does not draw on
+};
+
+class HeldFillTest : public testing::TestWithParam<HeldFillCase> {};
+
+TEST_P(HeldFillTest, IsDrawnBeforeAnythingElseDrawsOrReads) {
+    const HeldFillCase& c = GetParam();
+    Canvas canvas(12, 12);
+    canvas.dc.outputHandle->DeferFillRect(kHeldRect, kHeldBack);
+    c.next(canvas);
+    EXPECT_EQ(canvas.At(c.untouched.x, c.untouched.y), kHeldBack) << c.name;
+    EXPECT_EQ(canvas.At(0, 0), kCanvasPaper) << "outside the rectangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, HeldFillTest,
+    testing::Values(
+        HeldFillCase{"line", [](Canvas& c) { c.dc.MoveTo(0, 5), c.dc.LineTo(11, 5); }, {3, 3}},
+        HeldFillCase{"partFill", [](Canvas& c) { c.dc.FillSolidRect(2, 2, 3, 3, kOver); }, {6, 6}},
+        HeldFillCase{"image",
+                     [](Canvas& c) {
+                         const PixelBuffer dot(1, 1);
+                         c.dc.outputHandle->DrawImage(9, 9, dot, nullptr);
+                     },
+                     {4, 4}},
+        HeldFillCase{"copiedFrom",
+                     [](Canvas& c) {
+                         Canvas other(12, 12);
+                         other.dc.BitBlt(0, 0, 12, 12, &c.dc, 0, 0, SRCCOPY);
+                         EXPECT_EQ(other.At(5, 5), kHeldBack) << "the copy lacks the fill";
+                     },
+                     {5, 5}},
+        HeldFillCase{
+            "bitmapDeselected", [](Canvas& c) { c.dc.SelectObject(c.oldBitmap); }, {5, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HeldFillTest, AFillThatCoversItReplacesItWithoutDrawingIt) {
+    RecordingDevice device(20, 20);
+    DrawingContext dc;
+    dc.Attach(CreateDeviceDC(&device));
+    dc.outputHandle->DeferFillRect(kHeldRect, kHeldBack);
+    dc.FillSolidRect(0, 0, 10, 10, kOver);
+    dc.outputHandle->DeferFillRect(kHeldRect, kHeldBack);
+    dc.FillSolidRect(3, 3, 2, 2, kOver);  // covers only part: both fills reach the device
+    ASSERT_EQ(device.Count(RecordedKind::FillRect), 3);
+    EXPECT_EQ(device.Calls()[0].fillColour, kOver);
+    EXPECT_EQ(device.Calls()[1].fillColour, kHeldBack);
+    EXPECT_EQ(device.Calls()[2].fillColour, kOver);
+}
+
+TEST(HeldFillTest, BufferedFrameFilledByTheProgramShowsOneFill) {
+    // The frame's own fill covers BufferedDC's background fill: the target sees the frame's.
+    Canvas target(16, 10);
+    target.dc.SetBkColor(kHeldBack);
+    {
+        BufferedDC frame(&target.dc);
+        frame.FillSolidRect(0, 0, 16, 10, kOver);
+    }
+    EXPECT_EQ(target.At(0, 0), kOver);
+    EXPECT_EQ(target.At(15, 9), kOver);
+    Canvas plain(16, 10);
+    plain.dc.SetBkColor(kHeldBack);
+    { BufferedDC frame(&plain.dc); }  // nothing drawn: the background fill shows
+    EXPECT_EQ(plain.At(7, 5), kHeldBack);
+}
+
+}  // namespace
