@@ -6,6 +6,7 @@
 // worked in pairs, lane by lane in the same order as the plain version, so both give the same
 // bits.
 
+#include <cstddef>
 #include <cstring>
 
 #include "scene/matrix4.h"
@@ -30,8 +31,15 @@ inline Point4 ProjectPointScalar(const Matrix4& m, float width, float height, Po
 }
 
 #if defined(__SSE2__)
-// The same projection with rows 0 and 1, and rows 2 and 3, side by side in double lanes.
-inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Point4 p) {
+// A matrix and viewport made ready for the vector projection: the matrix's columns as doubles,
+// rows 0 and 1 side by side, then rows 2 and 3. Made once, it serves every point of a frame.
+struct PreparedProjection {
+    __m128d column01[4];
+    __m128d column23[4];
+    __m128d halfSize;
+};
+
+inline PreparedProjection PrepareProjection(const Matrix4& m, float width, float height) {
     const __m128 row0 = _mm_loadu_ps(m.m);
     const __m128 row1 = _mm_loadu_ps(m.m + 4);
     const __m128 row2 = _mm_loadu_ps(m.m + 8);
@@ -41,7 +49,21 @@ inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Poin
     const __m128 right01 = _mm_unpackhi_ps(row0, row1);
     const __m128 left23 = _mm_unpacklo_ps(row2, row3);
     const __m128 right23 = _mm_unpackhi_ps(row2, row3);
+    PreparedProjection s;
+    s.column01[0] = _mm_cvtps_pd(left01);
+    s.column01[1] = _mm_cvtps_pd(_mm_movehl_ps(left01, left01));
+    s.column01[2] = _mm_cvtps_pd(right01);
+    s.column01[3] = _mm_cvtps_pd(_mm_movehl_ps(right01, right01));
+    s.column23[0] = _mm_cvtps_pd(left23);
+    s.column23[1] = _mm_cvtps_pd(_mm_movehl_ps(left23, left23));
+    s.column23[2] = _mm_cvtps_pd(right23);
+    s.column23[3] = _mm_cvtps_pd(_mm_movehl_ps(right23, right23));
+    s.halfSize = _mm_set_pd(0.5 * double(height), 0.5 * double(width));
+    return s;
+}
 
+// The same projection with rows 0 and 1, and rows 2 and 3, side by side in double lanes.
+inline Point4 ProjectPrepared(const PreparedProjection& s, Point4 p) {
     __m128 point;
     std::memcpy(&point, &p.x, sizeof point);
     const __m128d xy = _mm_cvtps_pd(point);
@@ -50,14 +72,14 @@ inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Poin
     const __m128d y = _mm_unpackhi_pd(xy, xy);
     const __m128d z = _mm_unpacklo_pd(zw, zw);
 
-    __m128d sum01 = _mm_mul_pd(_mm_cvtps_pd(left01), x);
-    sum01 = _mm_add_pd(sum01, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(left01, left01)), y));
-    sum01 = _mm_add_pd(sum01, _mm_mul_pd(_mm_cvtps_pd(right01), z));
-    sum01 = _mm_add_pd(sum01, _mm_cvtps_pd(_mm_movehl_ps(right01, right01)));
-    __m128d sum23 = _mm_mul_pd(_mm_cvtps_pd(left23), x);
-    sum23 = _mm_add_pd(sum23, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(left23, left23)), y));
-    sum23 = _mm_add_pd(sum23, _mm_mul_pd(_mm_cvtps_pd(right23), z));
-    sum23 = _mm_add_pd(sum23, _mm_cvtps_pd(_mm_movehl_ps(right23, right23)));
+    __m128d sum01 = _mm_mul_pd(s.column01[0], x);
+    sum01 = _mm_add_pd(sum01, _mm_mul_pd(s.column01[1], y));
+    sum01 = _mm_add_pd(sum01, _mm_mul_pd(s.column01[2], z));
+    sum01 = _mm_add_pd(sum01, s.column01[3]);
+    __m128d sum23 = _mm_mul_pd(s.column23[0], x);
+    sum23 = _mm_add_pd(sum23, _mm_mul_pd(s.column23[1], y));
+    sum23 = _mm_add_pd(sum23, _mm_mul_pd(s.column23[2], z));
+    sum23 = _mm_add_pd(sum23, s.column23[3]);
 
     // The clip coordinates are kept as floats, and used as such below.
     const __m128 clipXY = _mm_cvtpd_ps(sum01);
@@ -69,13 +91,17 @@ inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Poin
     // power of two is exact at every step for float-sized inputs, and it takes one multiply off
     // the chain the next point waits behind.
     const __m128d one = _mm_set1_pd(1.0);
-    const __m128d halfSize = _mm_set_pd(0.5 * double(height), 0.5 * double(width));
-    const __m128d window = _mm_mul_pd(_mm_add_pd(_mm_div_pd(clipXYd, clipWd), one), halfSize);
+    const __m128d window = _mm_mul_pd(_mm_add_pd(_mm_div_pd(clipXYd, clipWd), one), s.halfSize);
     const __m128 windowXY = _mm_cvtpd_ps(window);
 
     Point4 result;
     _mm_storeu_ps(&result.x, _mm_movelh_ps(windowXY, clipZW));
     return result;
+}
+
+// One point, the matrix made ready for it alone.
+inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Point4 p) {
+    return ProjectPrepared(PrepareProjection(m, width, height), p);
 }
 #endif
 
@@ -85,5 +111,18 @@ inline Point4 ProjectPoint(const Matrix4& m, float width, float height, Point4 p
     return ProjectPointSse2(m, width, height, p);
 #else
     return ProjectPointScalar(m, width, height, p);
+#endif
+}
+
+// Projects `count` points with one matrix and viewport, as ProjectPoint does each of them; the
+// matrix is made ready once instead of for every point.
+inline void ProjectPoints(const Matrix4& m, float width, float height, const Point4* points,
+                          Point4* out, std::size_t count) {
+#if defined(__SSE2__)
+    const PreparedProjection prepared = PrepareProjection(m, width, height);
+    for (std::size_t i = 0; i < count; ++i) out[i] = ProjectPrepared(prepared, points[i]);
+#else
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = ProjectPointScalar(m, width, height, points[i]);
 #endif
 }

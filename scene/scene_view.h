@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "scene/matrix4.h"
@@ -58,6 +59,8 @@ class SceneView {
 
     // Carries a world point (w ignored) to window pixels; z and w are the clip z and w.
     Point4 Project(Point4 p);
+    // Projects `count` points into `out`, each exactly as Project would.
+    void ProjectMany(const Point4* points, Point4* out, std::size_t count);
 
     // Sizes the viewport to dc's window and fits the projection to the box; 1 on success.
     int AttachWindow(DrawingContext* dc, Point4 boxMin, Point4 boxMax);
@@ -82,6 +85,13 @@ class SceneView {
     // Appends a translation (x, y, z) to m: only column 3 changes.
     static void ApplyTranslation(Matrix4& m, float x, float y, float z);
 };
+
+inline void SceneView::ProjectMany(const Point4* points, Point4* out, std::size_t count) {
+    if (combinedDirty == 1) {
+        FormCombined();
+    }
+    ProjectPoints(combined, viewport.width, viewport.height, points, out, count);
+}
 
 inline Point4 SceneView::Project(Point4 p) {
     if (combinedDirty == 1) {

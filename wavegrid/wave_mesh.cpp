@@ -76,6 +76,7 @@ void ProjectVertices(SceneView& view, MeshVertex* vertices, int columns, int row
     // The points are gathered a batch at a time before they are projected: a point made from
     // the vertex and handed straight on would have its load wait behind the stores that made it.
     std::array<Point4, kProjectionBatch> points;
+    std::array<Point4, kProjectionBatch> projected;
     for (std::size_t first = 0; first < count; first += kProjectionBatch) {
         const std::size_t n = std::min(count - first, kProjectionBatch);
         for (std::size_t k = 0; k < n; ++k) {
@@ -83,10 +84,10 @@ void ProjectVertices(SceneView& view, MeshVertex* vertices, int columns, int row
             // The fourth component is not read by the projection.
             points[k] = Point4(v.x, v.y, v.z, 0.0f);
         }
+        view.ProjectMany(points.data(), projected.data(), n);
         for (std::size_t k = 0; k < n; ++k) {
-            const Point4 p = view.Project(points[k]);
-            vertices[first + k].screenX = ToPixel(p.x);
-            vertices[first + k].screenY = ToPixel(p.y);
+            vertices[first + k].screenX = ToPixel(projected[k].x);
+            vertices[first + k].screenY = ToPixel(projected[k].y);
         }
     }
 }

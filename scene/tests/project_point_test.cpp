@@ -90,6 +90,21 @@ TEST(ProjectPoint, VectorMatchesScalarOnSpecialValues) {
     }
 }
 
+TEST(ProjectPoint, ManyPointsAreEachProjectedAsOne) {
+    // One matrix made ready for a batch gives each point the bits of its own projection.
+    std::mt19937 rng(kSeed);
+    const Sample first = RandomSample(rng);
+    std::vector<Point4> points;
+    for (int i = 0; i < kSamples; ++i) points.push_back(RandomSample(rng).p);
+    std::vector<Point4> out(points.size());
+    ProjectPoints(first.m, first.width, first.height, points.data(), out.data(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        ExpectSameBits(out[i], ProjectPoint(first.m, first.width, first.height, points[i]));
+        ExpectSameBits(out[i], ProjectPointScalar(first.m, first.width, first.height, points[i]));
+        if (testing::Test::HasFailure()) FAIL() << "point " << i;
+    }
+}
+
 #endif
 
 }  // namespace
