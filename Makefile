@@ -58,12 +58,17 @@ bench: build
 soak: build
 	@ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
 
-# The README's pictures, made off screen by the snapshot tool.
+# The README's pictures, made off screen by the snapshot tool, and the same frames as PDFs drawn
+# through the printing context.
+BOXVIEW_SHOT  = --frames 3
+WAVEGRID_SHOT = --frames 20 --bounding-box --axes --coordinates
 screenshots: build
 	@mkdir -p docs
-	@$(BUILD)/bin/snapshot boxview docs/boxview.png --frames 3
-	@$(BUILD)/bin/snapshot wavegrid docs/wavegrid.png --frames 20 --bounding-box --axes --coordinates
-	@echo "wrote docs/boxview.png and docs/wavegrid.png"
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.png $(BOXVIEW_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.pdf $(BOXVIEW_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.png $(WAVEGRID_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.pdf $(WAVEGRID_SHOT)
+	@echo "wrote docs/boxview.png, docs/boxview.pdf, docs/wavegrid.png and docs/wavegrid.pdf"
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
