@@ -67,19 +67,14 @@ const std::vector<PdfCase> kCases{
      {kHint, kWhite, kLabel, kAxisX, kAxisY, kAxisZ, kWire}},
 };
 
-bool Near(QRgb pixel, unsigned rgb, int tolerance) {
-    return std::abs(qRed(pixel) - int((rgb >> 16) & 0xFF)) <= tolerance &&
-           std::abs(qGreen(pixel) - int((rgb >> 8) & 0xFF)) <= tolerance &&
-           std::abs(qBlue(pixel) - int(rgb & 0xFF)) <= tolerance;
-}
-
 // The smallest rectangle holding every pixel of `area` that has the colour.
 QRect BoundsOf(const QImage& image, const QRect& area, unsigned rgb, int tolerance) {
     QRect bounds;
     const QRect r = area.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
-            if (Near(image.pixel(x, y), rgb, tolerance)) bounds |= QRect(x, y, 1, 1);
+            const QRect pixel(x, y, 1, 1);
+            if (e2e::CountNear(image, pixel, rgb, tolerance) > 0) bounds |= pixel;
         }
     }
     return bounds;
