@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,9 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
         std::_Exit(FailStart("cannot start the window system \"" + startingPlatforms +
                              "\" (no Qt platform plugin for it could be started)"));
     }
-    auto copy = [](const char* s) { return s != nullptr ? std::string(s) : std::string(); };
-    heldMessages->push_back(HeldMessage{type, copy(context.file), copy(context.function),
-                                        copy(context.category), context.line, text});
+    auto owned = [](const char* s) { return s != nullptr ? std::string(s) : std::string(); };
+    heldMessages->push_back(HeldMessage{type, owned(context.file), owned(context.function),
+                                        owned(context.category), context.line, text});
 }
 
 void ShowHeldMessages(const std::vector<HeldMessage>& messages) {
@@ -93,19 +94,34 @@ void ShowHeldMessages(const std::vector<HeldMessage>& messages) {
     }
 }
 
+// The Qt application, with what Qt says while making it held back (see HoldStartupMessage).
+std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv) {
+    std::vector<HeldMessage> held;
+    heldMessages = &held;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(&HoldStartupMessage);
+    auto release = [&] {
+        qInstallMessageHandler(previousHandler);
+        heldMessages = nullptr;
+        ShowHeldMessages(held);
+    };
+    std::unique_ptr<QApplication> application;
+    try {
+        application = std::make_unique<QApplication>(argc, argv);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+    return application;
+}
+
 int StartApplication(int& argc, char** argv) {
     const std::string problem = DisplayProblem(argc, argv);
     if (!problem.empty()) return FailStart(problem);
 
     for (const std::string& platform : PlatformCandidates(argc, argv))
         startingPlatforms += (startingPlatforms.empty() ? "" : ";") + platform;
-    std::vector<HeldMessage> held;
-    heldMessages = &held;
-    const QtMessageHandler previousHandler = qInstallMessageHandler(&HoldStartupMessage);
-    QApplication qtApplication(argc, argv);
-    qInstallMessageHandler(previousHandler);
-    heldMessages = nullptr;
-    ShowHeldMessages(held);
+    const std::unique_ptr<QApplication> qtApplication = MakeQtApplication(argc, argv);
     // Qt set every category of the C locale from the environment; numbers are written and read
     // the same way whatever the user's language.
     std::setlocale(LC_NUMERIC, "C");
