@@ -56,7 +56,7 @@ bench: build
 
 # The long runs alone: 100,000 frames of each program and a memcheck of each; no X server needed.
 soak: build
-	@ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
+	@tools/with-runtime-dir.sh ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
 
 # The README's pictures, made off screen by the snapshot tool, and the same frames as PDFs drawn
 # through the printing context.
