@@ -2,25 +2,42 @@
 BUILD     ?= build
 GENERATOR ?= Ninja
 JOBS      ?= $(shell nproc)
+CONFIGURE  = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DSCENEVIEW_WERROR=ON
+# `make run` writes its configure and build output here and shows it only when a stage fails.
+RUN_LOG    = $(BUILD)/run-build.log
+# A build folder that `make run` makes leaves the tests and benchmarks out: they need packages
+# of their own. One that exists keeps its choice; `make build` and `make test` turn them on.
+RUN_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DSCENEVIEW_BUILD_TESTS=OFF -DSCENEVIEW_BUILD_BENCHMARKS=OFF)
 
 .PHONY: all deps configure build run run-boxview test fuzz bench soak screenshots clean
 
 all: build
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh all
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(CONFIGURE) -DSCENEVIEW_BUILD_TESTS=ON -DSCENEVIEW_BUILD_BENCHMARKS=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@tools/run-program.sh $(BUILD) wavegrid
+# Installs, configures and builds only what the program needs, one line a stage, and starts it.
+define run-program
+	@tools/install-deps.sh run
+	@mkdir -p $(BUILD) && : >$(RUN_LOG)
+	@echo "Configuring…"
+	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@echo "Building $(1)…"
+	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@tools/run-program.sh $(BUILD) $(1)
+endef
 
-run-boxview: build
-	@tools/run-program.sh $(BUILD) boxview
+run:
+	$(call run-program,wavegrid)
+
+run-boxview:
+	$(call run-program,boxview)
 
 # Every test: unit, widget, end-to-end on a private X server, soak, install; then the same
 # libraries and tests built with sanitizers, and a short fuzzing run.
@@ -39,14 +56,19 @@ bench: build
 
 # The long runs alone: 100,000 frames of each program and a memcheck of each; no X server needed.
 soak: build
-	@ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
+	@tools/with-runtime-dir.sh ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
 
-# The README's pictures, made off screen by the snapshot tool.
+# The README's pictures, made off screen by the snapshot tool, and the same frames as PDFs drawn
+# through the printing context.
+BOXVIEW_SHOT  = --frames 3
+WAVEGRID_SHOT = --frames 20 --bounding-box --axes --coordinates
 screenshots: build
 	@mkdir -p docs
-	@$(BUILD)/bin/snapshot boxview docs/boxview.png --frames 3
-	@$(BUILD)/bin/snapshot wavegrid docs/wavegrid.png --frames 20 --bounding-box --axes --coordinates
-	@echo "wrote docs/boxview.png and docs/wavegrid.png"
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.png $(BOXVIEW_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.pdf $(BOXVIEW_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.png $(WAVEGRID_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.pdf $(WAVEGRID_SHOT)
+	@echo "wrote docs/boxview.png, docs/boxview.pdf, docs/wavegrid.png and docs/wavegrid.pdf"
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

@@ -1,8 +1,11 @@
 // The bounding-box overlay of SceneView and the corner labels it writes.
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
@@ -26,14 +29,36 @@ constexpr int kFaceCorners = kCorners / 2;
 constexpr int kAxes = 3;
 constexpr std::string_view kAxisLabel[kAxes] = {"+X", "+Y", "+Z"};
 
-// Room for three "%.1f" fields of any float (FLT_MAX has 39 digits) and the punctuation.
+// Room for three fixed-point fields of any float (FLT_MAX has 39 digits) and the punctuation.
 constexpr int kCoordinatesCapacity = 160;
+// Digits after the decimal point of each coordinate.
+constexpr int kCoordinateDecimals = 1;
 
-// The corner label into `text`; its length, or -1 if it could not be formatted.
+// One coordinate at `at` as "%.1f" writes it in the C locale, whatever the program's locale: the
+// application object sets it from the environment, where a decimal comma would turn each label
+// into six comma-separated numbers. Null when `end` leaves no room.
+char* AppendCoordinate(char* at, char* end, float value) {
+    const std::to_chars_result result =
+        std::to_chars(at, end, double(value), std::chars_format::fixed, kCoordinateDecimals);
+    return result.ec == std::errc() ? result.ptr : nullptr;
+}
+
+char* AppendText(char* at, char* end, std::string_view text) {
+    if (at == nullptr || end - at < std::ptrdiff_t(text.size())) return nullptr;
+    return std::copy(text.begin(), text.end(), at);
+}
+
+// The corner label "(x, y, z)" into `text`; its length, or -1 if it could not be formatted.
 int FormatCoordinatesInto(char (&text)[kCoordinatesCapacity], float x, float y, float z) {
-    const int length =
-        std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", double(x), double(y), double(z));
-    return (length >= 0 && length < kCoordinatesCapacity) ? length : -1;
+    char* const end = text + kCoordinatesCapacity;
+    char* at = AppendText(text, end, "(");
+    const float values[kAxes] = {x, y, z};
+    for (int i = 0; i < kAxes && at != nullptr; ++i) {
+        if (i > 0) at = AppendText(at, end, ", ");
+        if (at != nullptr) at = AppendCoordinate(at, end, values[i]);
+    }
+    at = AppendText(at, end, ")");
+    return at != nullptr ? int(at - text) : -1;
 }
 
 }  // namespace

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "platform/draw/buffered_dc.h"
-#include "platform/window/data_exchange.h"
-#include "platform/window/dialog.h"
 #include "platform/draw/drawing_context.h"
 #include "platform/resource/icon.h"
+#include "platform/resource/resources.h"
+#include "platform/window/data_exchange.h"
+#include "platform/window/dialog.h"
 #include "platform/window/menu.h"
 #include "platform/window/message_map.h"
 #include "platform/window/messages.h"
 #include "platform/window/paint_dc.h"
-#include "platform/resource/resources.h"
 #include "scene/scene_view.h"
 #include "shell/about_dialog.h"
 #include "shell/shell_ids.h"
@@ -73,6 +73,14 @@ class DemoDialogFrame : public Dialog {
     // The icon shown while the minimised dialog is dragged.
     HICON OnQueryDragIcon() { return Self().icon; }
 
+    // Draws the next frame onto `printer`, a printing context, instead of the drawing area, in
+    // the drawing area's client coordinates: the snapshot tool's vector pictures.
+    void PrintFrame(DrawingContext* printer) {
+        printTarget = printer;
+        Self().DrawFrame();
+        printTarget = nullptr;
+    }
+
     // One frame: stop the tick, poll the mouse, draw, start the tick again, so frames are the
     // period plus the drawing time apart and never pile up.
     void OnTimer(UINT id) {
@@ -94,14 +102,15 @@ class DemoDialogFrame : public Dialog {
 
     // Opens the frame both programs draw: a BufferedDC over the placeholder's client area,
     // filled black, with the yellow hint at (1, 1); then `drawScene` draws on it, and closing
-    // it shows the frame in one copy. Nothing is drawn when there is no placeholder or context.
+    // it shows the frame in one copy (or, under PrintFrame, it draws straight onto the printing
+    // context). Nothing is drawn when there is no placeholder or context.
     template <class DrawScene>
     void DrawOnPlaceholder(DrawScene&& drawScene) {
         Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
         if (placeholder == nullptr) return;
         Rect rect;
         placeholder->GetClientRect(&rect);
-        DrawingContext* target = placeholder->GetDC();
+        DrawingContext* target = printTarget != nullptr ? printTarget : placeholder->GetDC();
         if (target == nullptr) return;
         {
             BufferedDC dc(target, &rect);
@@ -111,7 +120,7 @@ class DemoDialogFrame : public Dialog {
             dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
             drawScene(dc);
         }
-        placeholder->ReleaseDC(target);
+        if (target != printTarget) placeholder->ReleaseDC(target);
     }
 
     // Adds the about entry, sets the icons, lets the program set up its controls and its scene.
@@ -133,4 +142,6 @@ class DemoDialogFrame : public Dialog {
 
   private:
     DemoDialog& Self() { return static_cast<DemoDialog&>(*this); }
+
+    DrawingContext* printTarget = nullptr;  // where PrintFrame draws; null: the drawing area
 };

@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the programs need, and nothing when all
-# of them are present already.
+# Installs the Debian packages of a group, and nothing when all of them are present already.
+#   run  what building and starting the programs needs (`make run`)
+#   all  that and everything the tests, benchmarks, sanitizers and fuzzing need (the default)
+# Says in one line what it installs; apt-get's output is shown only when it fails.
 set -euo pipefail
 
-packages=(
+group=${1:-all}
+
+run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-damage0-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-wayland
     fonts-dejavu-core
-    xvfb xdotool x11-utils imagemagick
-    desktop-file-utils appstream
+    x11-utils
+)
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev
+    xvfb xdotool imagemagick poppler-utils locales weston
+    desktop-file-utils appstream clang-format python3
     clang libclang-rt-dev valgrind
 )
+
+case "$group" in
+    run) packages=("${run_packages[@]}") ;;
+    all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: install-deps.sh [run|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,6 +35,13 @@ done
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-echo "Installing missing packages: ${missing[*]}"
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "Installing packages: ${missing[*]}…"
+log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX")
+trap 'rm -f "$log"' EXIT
+if ! { "${sudo[@]}" apt-get update -q &&
+       DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+           "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "install-deps: installing ${missing[*]} failed" >&2
+    exit 1
+fi

@@ -2,6 +2,10 @@
 # Runs every benchmark in the build directory; each prints its figures beside its reference.
 set -euo pipefail
 build=${1:?usage: run-benchmarks.sh BUILD-DIR}
+# The drawing benchmarks make a Qt application: without a runtime folder Qt warns.
+. "$(dirname "${BASH_SOURCE[0]}")/runtime-dir.sh"
+trap remove_private_runtime_dir EXIT
+ensure_runtime_dir
 found=0
 for b in "$build"/bin/*_bench; do
     [ -x "$b" ] || continue

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts one of the programs from the build directory. Without a display to show it on, it
-# writes a snapshot of the program's window instead and says where.
+# writes a snapshot of the program's window instead and says where, building the snapshot tool
+# first (its log goes to BUILD/run-build.log and is shown when the build fails).
 set -euo pipefail
 build=${1:?usage: run-program.sh BUILD-DIR PROGRAM}
 program=${2:?usage: run-program.sh BUILD-DIR PROGRAM}
@@ -9,6 +10,9 @@ if [ ! -x "$binary" ]; then
     echo "$program is not built yet: this checkout has no $program program." >&2
     exit 1
 fi
+. "$(dirname "${BASH_SOURCE[0]}")/runtime-dir.sh"
+trap remove_private_runtime_dir EXIT
+ensure_runtime_dir
 
 has_display() {
     if [ -n "${WAYLAND_DISPLAY:-}" ]; then return 0; fi
@@ -16,10 +20,18 @@ has_display() {
 }
 
 if ! has_display; then
+    log="$build/run-build.log"
+    if [ ! -x "$build/bin/snapshot" ]; then echo "Building the snapshot tool…"; fi
+    if ! cmake --build "$build" --target snapshot >>"$log" 2>&1; then
+        cat "$log" >&2
+        exit 1
+    fi
     out="$build/snapshots/$program.png"
     mkdir -p "$(dirname "$out")"
     "$build/bin/snapshot" "$program" "$out" >/dev/null 2>&1
     echo "No display to show $program on; wrote a snapshot of its window to $out"
     exit 0
 fi
-exec "$binary"
+echo "Starting $program"
+# Not exec'd, so the private runtime folder goes when the program ends.
+"$binary"

@@ -25,9 +25,11 @@ if [ ${#tests[@]} -eq 0 ]; then echo "sanitize: no test programs found in $build
 echo "sanitize: building ${tests[*]}"
 cmake --build "$build" -j "$jobs" --target "${tests[@]}"
 
-# Left out: the real programs on X (e2e) or without a display (run_without_display), the long
-# soak runs, valgrind (which cannot run sanitized programs) and the installed-tree build.
+# Left out: the real programs on X (e2e) or without a display (run_without_display), the
+# snapshot tool's pictures (snapshot_under_locale), the long soak runs, valgrind (which cannot
+# run sanitized programs) and the installed-tree build: the programs and tools are not built here.
 # No test that stays needs a display: the widget tests choose Qt's offscreen platform.
 env -u DISPLAY -u WAYLAND_DISPLAY \
-    ctest --test-dir "$build" -LE 'e2e|soak|memcheck|install' -E '^run_without_display$' \
+    ctest --test-dir "$build" -LE 'e2e|soak|memcheck|install' \
+    -E '^(run_without_display|snapshot_under_locale)$' \
     --output-on-failure --no-tests=error -j "$jobs"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with DISPLAY set to a private Xvfb server on a free display, and stops the
-# server afterwards whatever the command does.
+# server afterwards whatever the command does. Without XDG_RUNTIME_DIR the command gets a private
+# one for the run.
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/runtime-dir.sh"
 
 display=""
 for n in $(seq 90 160); do
@@ -11,7 +13,8 @@ if [ -z "$display" ]; then echo "with-xvfb: no free X display" >&2; exit 1; fi
 
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/tmp/xvfb-${display#:}.log 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null' EXIT
+trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; remove_private_runtime_dir' EXIT
+ensure_runtime_dir
 
 for _ in $(seq 1 100); do
     if DISPLAY="$display" xdpyinfo >/dev/null 2>&1; then break; fi

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/window/command_target.h"
-#include "platform/resource/icon.h"
 #include "platform/draw/win_types.h"
+#include "platform/resource/icon.h"
+#include "platform/window/command_target.h"
 
 class Window;
 
@@ -44,5 +44,8 @@ class Application : public CommandTarget {
 
 // The platform's start-up: creates the Qt application from the command line (Qt's own options
 // stay Qt's), applies the installed resources' name and version, and runs the registered
-// application object. Returns the program's exit code.
+// application object. Returns the program's exit code. A display that cannot be opened, a
+// window system Qt cannot start and an exception out of the application object end it with one
+// line on stderr, named after argv[0], and status 1. Numbers are formatted in the C locale
+// whatever the environment's (LC_NUMERIC is "C" once Qt has set the others).
 int RunApplication(int& argc, char** argv);

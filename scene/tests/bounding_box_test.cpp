@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "platform/draw/pixel.h"
 #include "platform/draw/recording_device.h"
 #include "scene/scene_view.h"
+#include "scene/tests/format_cases.h"
 
 namespace {
 
@@ -282,34 +282,14 @@ TEST(BoundingBoxOverlayNoContext, NullContextDrawsNothing) {
     EXPECT_EQ(GdiLiveCounts(), before);
 }
 
-struct FormatCase {
-    const char* name;
-    float x, y, z;
-    const char* text;
-};
-
-// Names the case in failure messages.
-void PrintTo(const FormatCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-const std::vector<FormatCase> kFormats{
-    {"OneDecimalEach", 1.0f, -1.0f, 0.5f, "(1.0, -1.0, 0.5)"},
-    {"RoundsToOneDecimal", 0.96f, -2.04f, 12.345f, "(1.0, -2.0, 12.3)"},
-    {"NegativeZeroKeepsSign", -0.01f, 0.0f, 0.0f, "(-0.0, 0.0, 0.0)"},
-    {"LargestFloatFitsWhole", FLT_MAX, -FLT_MAX, 0.0f,
-     "(340282346638528859811704183484516925440.0, -340282346638528859811704183484516925440.0, "
-     "0.0)"},
-};
-
-class FormatCoordinatesTest : public testing::TestWithParam<FormatCase> {};
+class FormatCoordinatesTest : public testing::TestWithParam<format_cases::FormatCase> {};
 
 TEST_P(FormatCoordinatesTest, Pattern) {
-    const FormatCase& c = GetParam();
+    const format_cases::FormatCase& c = GetParam();
     EXPECT_EQ(FormatCoordinates(c.x, c.y, c.z), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormatCoordinatesTest, testing::ValuesIn(kFormats),
+INSTANTIATE_TEST_SUITE_P(Cases, FormatCoordinatesTest, testing::ValuesIn(format_cases::kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

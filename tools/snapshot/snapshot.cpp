@@ -1,8 +1,12 @@
 // Renders a program's main dialog on Qt's offscreen platform after a number of frames and writes
 // the whole dialog as a PNG. It serves the README pictures, `make run` without a display, and
-// the tests.
+// the tests. An OUT ending in .pdf gets the last frame drawn through the printing context
+// instead: the drawing area's lines, dashes and texts as vectors in its colours, at the top-left
+// corner of the page's printable area, one page unit a screen pixel (the dialog's controls are
+// Qt's and stay out).
 //
-//   snapshot boxview|wavegrid OUT.png [--frames N] [--bounding-box] [--axes] [--coordinates]
+//   snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N]
+//            [--bounding-box] [--axes] [--coordinates]
 
 #include <QApplication>
 #include <QImage>
@@ -11,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
+#include "platform/draw/drawing_context.h"
 #include "platform/window/testing/widget_of.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
@@ -22,6 +28,7 @@ namespace {
 
 constexpr int kDefaultFrames = 3;
 constexpr int kCaptureFailed = 3;
+constexpr std::string_view kPdfSuffix = ".pdf";
 
 struct Options {
     std::string program;
@@ -30,6 +37,7 @@ struct Options {
     bool boundingBox = false;
     bool axes = false;
     bool coordinates = false;
+    bool pdf = false;  // OUT ends in .pdf
 };
 
 // Counts the frame ticks and, after the last one wanted, writes the dialog and ends it.
@@ -39,6 +47,14 @@ class SnapshotDialog : public ProgramDialog {
     explicit SnapshotDialog(const Options& options) : options(options) {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        // The last frame of a PDF goes onto the page instead of the drawing area.
+        if (options.pdf && message == WM_TIMER && wParam == FRAME_TIMER &&
+            frames + 1 >= options.frames) {
+            ++frames;
+            saved = SavePdf();
+            this->EndDialog(saved ? IDOK : kCaptureFailed);
+            return 0;
+        }
         const LRESULT result = ProgramDialog::WindowProc(message, wParam, lParam);
         if (message == WM_TIMER && wParam == FRAME_TIMER && ++frames >= options.frames) {
             saved = Save();
@@ -69,6 +85,13 @@ class SnapshotDialog : public ProgramDialog {
         return image.save(QString::fromStdString(options.out), "PNG");
     }
 
+    bool SavePdf() {
+        DrawingContext printer;
+        if (printer.Attach(CreatePdfDC(options.out)) != TRUE) return false;
+        this->PrintFrame(&printer);
+        return EndDoc(printer.outputHandle) == TRUE;
+    }
+
     Options options;
     int frames = 0;
 };
@@ -82,8 +105,8 @@ int Render(const Options& options) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: snapshot boxview|wavegrid OUT.png [--frames N] [--bounding-box] [--axes] "
-                 "[--coordinates]\n");
+                 "usage: snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N] [--bounding-box] "
+                 "[--axes] [--coordinates]\n");
     return EXIT_FAILURE;
 }
 
@@ -116,6 +139,7 @@ int main(int argc, char** argv) {
         }
     }
     if (positional != 2) return Usage();
+    options.pdf = options.out.ends_with(kPdfSuffix);
 
     // The picture is made off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
