@@ -15,6 +15,7 @@
 #include "platform/app/session_end.h"
 #include "platform/resource/resources.h"
 #include "platform/window/application_hooks.h"
+#include "platform/window/messages.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -40,6 +41,15 @@ void NotifyWindowDestroyed(const Window* window) {
 
 Window* MainWindow() {
     return registered != nullptr ? registered->mainWindow : nullptr;
+}
+
+// The session's request to end: the main window closes as its close button closes it.
+void CloseMainWindow() {
+    Window* main = MainWindow();
+    if (main != nullptr && main->IsWindow())
+        main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        QCoreApplication::quit();
 }
 
 BOOL RouteCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -129,7 +139,7 @@ int StartApplication(int& argc, char** argv) {
 
     Application* app = Application::Instance();
     if (app == nullptr) return FailStart("no application object: the program defines none");
-    const SessionEnd sessionEnd;
+    const SessionEnd sessionEnd(&CloseMainWindow);
     ApplyVersion(*app);
     if (!app->InitInstance()) {
         if (app->mainWindow != nullptr && app->mainWindow->IsWindow())

@@ -7,10 +7,6 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "platform/app/application.h"
-#include "platform/window/messages.h"
-#include "platform/window/window.h"
-
 namespace {
 
 // The signal handler may only write to a pipe; the event loop reads the other end.
@@ -21,15 +17,6 @@ void OnTerminate(int) {
     if (wakeWrite >= 0) static_cast<void>(write(wakeWrite, &byte, 1));
 }
 
-void CloseMainWindow() {
-    Application* app = Application::Instance();
-    Window* main = app != nullptr ? app->mainWindow : nullptr;
-    if (main != nullptr && main->IsWindow())
-        main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-        QCoreApplication::quit();
-}
-
 }  // namespace
 
 struct SessionEnd::Impl {
@@ -38,15 +25,16 @@ struct SessionEnd::Impl {
     struct sigaction previous {};
 };
 
-SessionEnd::SessionEnd() : impl_(std::make_unique<Impl>()) {
+SessionEnd::SessionEnd(void (*end)()) : impl_(std::make_unique<Impl>()) {
     if (::pipe2(impl_->pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     impl_->notifier = std::make_unique<QSocketNotifier>(impl_->pipe[0], QSocketNotifier::Read);
-    QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated, [fd = impl_->pipe[0]] {
-        char drained[16];
-        while (read(fd, drained, sizeof drained) > 0) {
-        }
-        CloseMainWindow();
-    });
+    QObject::connect(impl_->notifier.get(), &QSocketNotifier::activated,
+                     [fd = impl_->pipe[0], end] {
+                         char drained[16];
+                         while (read(fd, drained, sizeof drained) > 0) {
+                         }
+                         end();
+                     });
     wakeWrite = impl_->pipe[1];
     struct sigaction action {};
     action.sa_handler = &OnTerminate;

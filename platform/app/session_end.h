@@ -1,15 +1,17 @@
 #pragma once
 
 // The desktop session asking the program to end (SIGTERM, as at log-out or from a compositor
-// without a close button to press): the main window is closed as its own close button closes
-// it, so the program ends the way it always does, with its usual exit status.
+// without a close button to press), turned into a call on the event loop: the application
+// closes its main window as the window's own close button does, so the program ends the way it
+// always does, with its usual exit status.
 
 #include <memory>
 
 class SessionEnd {
   public:
-    // Takes over SIGTERM until destroyed; needs a running Qt application.
-    SessionEnd();
+    // Takes over SIGTERM until destroyed, calling `end` from the event loop for each one; needs
+    // a running Qt application.
+    explicit SessionEnd(void (*end)());
     ~SessionEnd();
     SessionEnd(const SessionEnd&) = delete;
     SessionEnd& operator=(const SessionEnd&) = delete;
