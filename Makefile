@@ -9,7 +9,7 @@ RUN_LOG    = $(BUILD)/run-build.log
 # of their own. One that exists keeps its choice; `make build` and `make test` turn them on.
 RUN_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DSCENEVIEW_BUILD_TESTS=OFF -DSCENEVIEW_BUILD_BENCHMARKS=OFF)
 
-.PHONY: all deps configure build run run-boxview test fuzz bench soak screenshots clean
+.PHONY: all deps configure build run run-boxview test fuzz bench soak screenshots format clean
 
 all: build
 
@@ -69,6 +69,12 @@ screenshots: build
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.png $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.pdf $(WAVEGRID_SHOT)
 	@echo "wrote docs/boxview.png, docs/boxview.pdf, docs/wavegrid.png and docs/wavegrid.pdf"
+
+# Formats every C++ file with the clang-format the install step brings; `make test` fails on a
+# file this would change.
+format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@echo "formatted $$(git ls-files '*.cpp' '*.h' | wc -l) files"
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

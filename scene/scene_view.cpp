@@ -99,7 +99,6 @@ void SceneView::FormCombined() {
     combinedDirty = 0;
 }
 
-
 void SceneView::SetViewport(int x, int y, int width, int height) {
     viewport.x = float(x);
     viewport.y = float(y);

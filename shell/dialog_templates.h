@@ -6,8 +6,8 @@
 #include <array>
 #include <span>
 
-#include "platform/window/messages.h"
 #include "platform/resource/resources.h"
+#include "platform/window/messages.h"
 #include "shell/shell_ids.h"
 
 namespace dialog_templates {

@@ -38,7 +38,9 @@ void Tick(Window& dialog) {
     HandleEvents();
 }
 
-void HandleEvents() { QCoreApplication::processEvents(); }
+void HandleEvents() {
+    QCoreApplication::processEvents();
+}
 
 LiveObjectWatch::LiveObjectWatch() : start_(GdiLiveCounts()) {}
 

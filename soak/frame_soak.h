@@ -26,7 +26,7 @@ void HandleEvents();
 // Watches the live pens, bitmaps and drawing contexts against the counts at its construction
 // and remembers the first frame that left them elsewhere.
 class LiveObjectWatch {
-public:
+  public:
     LiveObjectWatch();
 
     // Compares the live counts now with the starting ones, after `frame`.
@@ -38,7 +38,7 @@ public:
     // The starting counts, and those at the first mismatch, for a failure message.
     std::string Describe() const;
 
-private:
+  private:
     GdiCounts start_;
     GdiCounts atFirstMismatch_;
     long mismatches_ = 0;
@@ -47,20 +47,24 @@ private:
 
 // Resident memory from a chosen frame on: the value there, the largest seen and the last.
 class ResidentWatch {
-public:
+  public:
     // Takes the reference value now.
     void Start();
     // Takes a sample.
     void Sample();
     // Growth of the last sample and of the largest over the reference, in bytes (may be negative).
-    long long LastGrowth() const { return static_cast<long long>(last_) - static_cast<long long>(reference_); }
-    long long PeakGrowth() const { return static_cast<long long>(peak_) - static_cast<long long>(reference_); }
+    long long LastGrowth() const {
+        return static_cast<long long>(last_) - static_cast<long long>(reference_);
+    }
+    long long PeakGrowth() const {
+        return static_cast<long long>(peak_) - static_cast<long long>(reference_);
+    }
     // The reference value in bytes.
     std::size_t Reference() const { return reference_; }
     // Every sample since Start, in bytes, in order.
     const std::vector<std::size_t>& Samples() const { return samples_; }
 
-private:
+  private:
     std::vector<std::size_t> samples_;
     std::size_t reference_ = 0;
     std::size_t peak_ = 0;

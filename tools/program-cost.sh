@@ -2,7 +2,7 @@
 # The whole-program cost per frame: each program runs on the X server of DISPLAY
 # (tools/with-xvfb.sh gives a private one) between two runs of the reference, a minimal Qt 6
 # dialog that re-shows a ready image of the same size every 25 ms (bench/reference_dialog). For
-# each run: CPU time of the process over all its threads (utime + stime of /proc/<pid>/stat),
+# each run: CPU time of the process over all its threads (/proc/<pid>/task/*/schedstat),
 # the frames the X server saw the window show (bench/frame_counter, from damage events), and
 # CPU per frame; the program's figure is given as a ratio to the mean of its two references.
 #
@@ -10,22 +10,24 @@
 set -euo pipefail
 
 build=${1:?usage: program-cost.sh BUILD [SECONDS]}
-seconds=${2:-10}
+seconds=${2:-20}
 settle_seconds=1     # start-up is left out: the measurement starts this long after the window shows
 window_timeout=100   # tenths of a second to wait for a window
 
 [ -n "${DISPLAY:-}" ] || { echo "program-cost: no DISPLAY; run it under tools/with-xvfb.sh" >&2; exit 1; }
-clock_ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# utime + stime of a process in clock ticks (fields 14 and 15, counted after the command name,
-# which may hold spaces); the kernel sums them over every thread of the process.
-cpu_ticks() {
-    local stat
-    stat=$(cat "/proc/$1/stat") || return 1
-    stat=${stat##*) }
-    awk '{ print $12 + $13 }' <<<"$stat"
+# CPU time of a process in nanoseconds: the run time the scheduler gives each of its threads
+# (/proc/<pid>/task/*/schedstat, first field), summed, so Qt's own threads count too.
+cpu_ns() {
+    local total=0 t ns
+    for t in /proc/"$1"/task/*/schedstat; do
+        read -r ns _ <"$t" 2>/dev/null || continue
+        total=$((total + ns))
+    done
+    [ -d "/proc/$1" ] || return 1
+    echo "$total"
 }
 
 # Starts a command and waits for its window; prints "PID WINDOW-ID".
@@ -70,11 +72,11 @@ measure() {
     read -r pid id < <(start "$title" "$@")
     sleep "$settle_seconds"
     local c0 c1 frames
-    c0=$(cpu_ticks "$pid")
+    c0=$(cpu_ns "$pid")
     frames=$("$build/bin/frame_counter" "$id" "$seconds")
-    c1=$(cpu_ticks "$pid") || { echo "program-cost: $title ended during the run" >&2; return 1; }
+    c1=$(cpu_ns "$pid") || { echo "program-cost: $title ended during the run" >&2; return 1; }
     stop "$pid"
-    echo "$(( (c1 - c0) * 1000 / clock_ticks )) $frames"
+    echo "$(( (c1 - c0) / 1000000 )) $frames"
 }
 
 for tool in reference_dialog frame_counter boxview wavegrid; do
@@ -82,8 +84,7 @@ for tool in reference_dialog frame_counter boxview wavegrid; do
 done
 
 echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, from ${settle_seconds} s after the window shows."
-echo "CPU = utime + stime of the process (all threads); frames = what the X server saw the window show."
-awk -v hz="$clock_ticks" 'BEGIN { printf "Resolution: one clock tick, %.0f ms of CPU.\n", 1000 / hz }'
+echo "CPU = run time of every thread of the process (schedstat); frames = what the X server saw the window show."
 printf '%-22s %8s %8s %14s %14s\n' "run" "frames" "CPU ms" "CPU/frame ms" "vs reference"
 for program in wavegrid:Wavegrid boxview:Boxview; do
     name=${program%%:*}

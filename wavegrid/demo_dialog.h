@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/window/controls/button.h"
 #include "platform/draw/win_types.h"
+#include "platform/window/controls/button.h"
 #include "scene/scene_view.h"
 #include "shell/demo_dialog_frame.h"
 #include "wavegrid/wave_mesh.h"

@@ -76,7 +76,8 @@ class DrawingContext {
     // Inline with LineTo: a frame's wireframe makes ten thousand of these calls.
     Point MoveTo(int x, int y) {
         Point old;
-        if (outputHandle != nullptr && outputHandle != attributeHandle) old = outputHandle->MoveTo(x, y);
+        if (outputHandle != nullptr && outputHandle != attributeHandle)
+            old = outputHandle->MoveTo(x, y);
         if (attributeHandle != nullptr) old = attributeHandle->MoveTo(x, y);
         return old;
     }
@@ -84,7 +85,8 @@ class DrawingContext {
     // A line in the selected pen from the current position to (x, y), end point excluded.
     // Dashes continue from the previous LineTo.
     BOOL LineTo(int x, int y) {
-        if (attributeHandle != nullptr && attributeHandle != outputHandle) attributeHandle->MoveTo(x, y);
+        if (attributeHandle != nullptr && attributeHandle != outputHandle)
+            attributeHandle->MoveTo(x, y);
         return outputHandle != nullptr ? outputHandle->LineTo(x, y) : FALSE;
     }
     BOOL LineTo(Point p) { return LineTo(p.x, p.y); }

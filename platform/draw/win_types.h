@@ -21,9 +21,15 @@ using COLORREF = std::uint32_t;
 constexpr COLORREF RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
 }
-constexpr std::uint8_t GetRValue(COLORREF c) { return std::uint8_t(c & 0xFF); }
-constexpr std::uint8_t GetGValue(COLORREF c) { return std::uint8_t((c >> 8) & 0xFF); }
-constexpr std::uint8_t GetBValue(COLORREF c) { return std::uint8_t((c >> 16) & 0xFF); }
+constexpr std::uint8_t GetRValue(COLORREF c) {
+    return std::uint8_t(c & 0xFF);
+}
+constexpr std::uint8_t GetGValue(COLORREF c) {
+    return std::uint8_t((c >> 8) & 0xFF);
+}
+constexpr std::uint8_t GetBValue(COLORREF c) {
+    return std::uint8_t((c >> 16) & 0xFF);
+}
 
 // A point in pixels or logical units.
 struct Point {
@@ -51,7 +57,9 @@ struct Rect {
 };
 
 // Empty when the width or the height is zero or negative.
-inline BOOL IsRectEmpty(const Rect& r) { return (r.right <= r.left || r.bottom <= r.top) ? TRUE : FALSE; }
+inline BOOL IsRectEmpty(const Rect& r) {
+    return (r.right <= r.left || r.bottom <= r.top) ? TRUE : FALSE;
+}
 
 // Inside when left <= x < right and top <= y < bottom.
 inline BOOL PtInRect(const Rect& r, Point p) {

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "platform/resource/window_styles.h"
 #include "platform/draw/win_types.h"
+#include "platform/resource/window_styles.h"
 
 // The identifier of a control that nothing refers to (labels, frames, icons).
 inline constexpr int IDC_STATIC = -1;

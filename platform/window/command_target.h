@@ -3,8 +3,8 @@
 // The base of every object that receives messages through a message map: windows and the
 // application object.
 
-#include "platform/window/message_map.h"
 #include "platform/draw/win_types.h"
+#include "platform/window/message_map.h"
 
 class CommandTarget {
   public:

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/messages.h"
 #include "platform/draw/win_types.h"
+#include "platform/window/messages.h"
 
 class Menu {
   public:

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/dialog.h"
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/resource/resources.h"
+#include "platform/window/dialog.h"
 #include "platform/window/input.h"
 #include "platform/window/messages.h"
-#include "platform/resource/resources.h"
 #include "platform/window/window.h"
 #include "scene/scene_view.h"
 #include "scene/tests/matrix_expect.h"

@@ -1,7 +1,7 @@
 #include "platform/window/controls/static_control.h"
 
-#include "platform/window/native_window.h"
 #include "platform/window/controls/static_widget.h"
+#include "platform/window/native_window.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "platform/resource/icon.h"
 #include "platform/draw/win_types.h"
+#include "platform/resource/icon.h"
 
 class StaticWidget : public QWidget {
   public:
