@@ -1,49 +1,28 @@
-// The per-frame paths must not allocate: a counting global operator new for this test program,
-// switched on only around the code under test.
+// The per-frame paths must not allocate: the allocations made around the code under test are
+// counted by the program's counting operator new.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/testing/allocation_counter.h"
 #include "scene/scene_view.h"
 
 namespace {
 
-bool counting = false;
-int allocations = 0;
-
 // Counts the allocations made while it lives.
 class AllocationCount {
   public:
-    AllocationCount() {
-        allocations = 0;
-        counting = true;
-    }
-    ~AllocationCount() { counting = false; }
-    int Made() const { return allocations; }
+    AllocationCount() : start_(HeapAllocations()) {}
+    int Made() const { return int(HeapAllocations() - start_); }
+
+  private:
+    std::uint64_t start_;
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) {
-        ++allocations;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/draw/bench/allocation_counter.h"
+#include "platform/draw/testing/allocation_counter.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
 

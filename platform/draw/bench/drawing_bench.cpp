@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw/bench/allocation_counter.h"
 #include "platform/draw/bench/wireframe.h"
 #include "platform/draw/buffered_dc.h"
 #include "platform/draw/default_font.h"
@@ -30,6 +29,7 @@
 #include "platform/draw/pixel_buffer.h"
 #include "platform/draw/pixel_image.h"
 #include "platform/draw/raster.h"
+#include "platform/draw/testing/allocation_counter.h"
 #include "platform/draw/tests/drawing_canvas.h"
 
 namespace {

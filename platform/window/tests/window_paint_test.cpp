@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "platform/draw/drawing_context.h"
+#include "platform/draw/testing/allocation_counter.h"
 #include "platform/window/controls/button.h"
 #include "platform/window/data_exchange.h"
 #include "platform/window/message_map.h"
-#include "platform/window/tests/window_allocation_counter.h"
 #include "platform/window/tests/window_test_dialog.h"
 #include "platform/window/tests/window_test_support.h"
 
@@ -66,15 +66,15 @@ TEST_F(DialogTest, DrawingOnTheGroupBoxIsShownAfterReleaseDC) {
 TEST_F(DialogTest, SteadyGetDCAllocatesNothing) {
     Window* placeholder = dialog.GetDlgItem(kPlaceholder);
     // The first call makes the surface and the context (and shows the counter counts).
-    const std::uint64_t atStart = WindowTestAllocations();
+    const std::uint64_t atStart = HeapAllocations();
     placeholder->ReleaseDC(placeholder->GetDC());
-    EXPECT_GT(WindowTestAllocations(), atStart);
+    EXPECT_GT(HeapAllocations(), atStart);
     constexpr int kCalls = 100;
     std::uint64_t during = 0;
     for (int i = 0; i < kCalls; ++i) {
-        const std::uint64_t before = WindowTestAllocations();
+        const std::uint64_t before = HeapAllocations();
         DrawingContext* dc = placeholder->GetDC();
-        during += WindowTestAllocations() - before;
+        during += HeapAllocations() - before;
         ASSERT_NE(dc, nullptr);
         placeholder->ReleaseDC(dc);
     }

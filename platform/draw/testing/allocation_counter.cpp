@@ -1,11 +1,11 @@
-#include "platform/window/tests/window_allocation_counter.h"
+#include "platform/draw/testing/allocation_counter.h"
 
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::uint64_t allocations = 0;
+std::uint64_t allocations = 0;  // the counted code runs on one thread
 
 void* Allocate(std::size_t size) {
     ++allocations;
@@ -15,7 +15,7 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
-std::uint64_t WindowTestAllocations() {
+std::uint64_t HeapAllocations() {
     return allocations;
 }
 

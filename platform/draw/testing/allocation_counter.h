@@ -1,0 +1,10 @@
+#pragma once
+
+// Counts the heap allocations made through operator new in the program it is linked into, so
+// tests and benchmarks can show that a steady run of an operation allocates nothing. Link the
+// heap_allocation_counter object library: it replaces the global operator new.
+
+#include <cstdint>
+
+// Allocations since the program started.
+std::uint64_t HeapAllocations();
