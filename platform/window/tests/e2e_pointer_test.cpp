@@ -112,7 +112,9 @@ class Probe {
             if (!line) return std::nullopt;
             const auto report = Parse(*line);
             // The cursor and both buttons of one poll come from one reply of the X server.
-            if (report) EXPECT_EQ(report->queries, 1u) << *line;
+            if (report) {
+                EXPECT_EQ(report->queries, 1u) << *line;
+            }
             if (report && wanted(*report)) return report;
         }
         return std::nullopt;
