@@ -62,6 +62,25 @@ TEST(BoxviewOnX, TurnsWithTheMouseAndClosesCleanly) {
     EXPECT_EQ(*status, 0);
 }
 
+// The window menu from the keyboard: besides Alt+Space, which window managers often keep, the
+// keys that open a context menu everywhere.
+class BoxviewWindowMenuKey : public testing::TestWithParam<const char*> {};
+
+TEST_P(BoxviewWindowMenuKey, OpensTheWindowMenuWithTheAboutEntry) {
+    ProgramWindow app(BinaryPath("boxview"), "Boxview");
+    ASSERT_TRUE(app.Started()) << "Boxview's window did not appear";
+    Key(GetParam());
+    SleepMs(400);
+    Key("Down Down Return");
+    auto about = WaitForTitle("About Boxview", 5000);
+    ASSERT_TRUE(about.has_value()) << GetParam() << " did not open the window menu";
+    Key("Escape");
+    EXPECT_TRUE(WaitUntilGone(*about, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BoxviewWindowMenuKey, testing::Values("shift+F10", "Menu"),
+                         [](const auto& info) { return info.index == 0 ? "ShiftF10" : "MenuKey"; });
+
 TEST(BoxviewOnX, ADragOnAnotherProgramsWindowOverTheDrawingAreaTurnsNothing) {
     ProgramWindow app(BinaryPath("boxview"), "Boxview");
     ASSERT_TRUE(app.Started()) << "Boxview's window did not appear";
