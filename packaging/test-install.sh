@@ -36,6 +36,11 @@ for program in boxview wavegrid; do
         fi
     done
 done
+# The raster's internals (block copies, fills, clipping) stay inside the library.
+if [ -e "$work/prefix/include/sceneview/platform/draw/raster.h" ]; then
+    echo "the raster's internal header is installed" >&2
+    exit 1
+fi
 # Every installed library carries the project's name.
 for lib in "$work"/prefix/lib/*.a; do
     case "$(basename "$lib")" in

@@ -11,7 +11,7 @@
 
 #include "platform/draw/device.h"
 #include "platform/draw/drawing_constants.h"
-#include "platform/draw/raster.h"
+#include "platform/draw/draw_line.h"
 #include "platform/draw/raster_device.h"
 #include "platform/draw/win_types.h"
 
