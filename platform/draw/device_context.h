@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "platform/draw/device.h"
-#include "platform/draw/drawing_constants.h"
 #include "platform/draw/draw_line.h"
+#include "platform/draw/drawing_constants.h"
 #include "platform/draw/raster_device.h"
 #include "platform/draw/win_types.h"
 

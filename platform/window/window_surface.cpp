@@ -7,7 +7,6 @@ namespace {
 
 constexpr COLORREF kDefaultTextColour = RGB(0, 0, 0);
 constexpr COLORREF kDefaultBkColour = RGB(255, 255, 255);
-constexpr int kUnitExtent = 1;
 
 }  // namespace
 
@@ -38,9 +37,7 @@ void WindowSurface::Invalidate() {
 void WindowSurface::ResetState(DrawingContext& dc) {
     // A window's context starts in the classic default state each time, whatever the last user
     // of the reused context left selected or set.
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(kUnitExtent, kUnitExtent);
-    dc.SetViewportExt(kUnitExtent, kUnitExtent);
+    // MM_TEXT puts both extents back to 1:1 itself.
     dc.SetMapMode(MM_TEXT);
     dc.SetWindowOrg(0, 0);
     dc.SetViewportOrg(0, 0);

@@ -32,43 +32,61 @@ std::uint32_t TickCount() {
 
 WindowTimers::WindowTimers(WindowCore& owner) : window(owner) {}
 
+WindowTimers::Timer* WindowTimers::Find(UINT timerId) {
+    for (Timer& timer : timers)
+        if (timer.qtTimerId != 0 && timer.id == timerId) return &timer;
+    return nullptr;
+}
+
+WindowTimers::Timer* WindowTimers::FindQt(int qtTimerId) {
+    if (qtTimerId == 0) return nullptr;
+    for (Timer& timer : timers)
+        if (timer.qtTimerId == qtTimerId) return &timer;
+    return nullptr;
+}
+
 bool WindowTimers::Start(UINT timerId, UINT elapseMs, TIMERPROC callback) {
     if (suspended) return false;
     Stop(timerId);
     const UINT period = std::clamp(elapseMs, kShortestTimerMs, kLongestTimerMs);
     const int qtTimerId = startTimer(int(period), Qt::PreciseTimer);
     if (qtTimerId == 0) return false;
-    timers[timerId] = Timer{qtTimerId, period, callback};
-    timerIds[qtTimerId] = timerId;
+    const Timer started{timerId, qtTimerId, period, callback};
+    const auto free = std::find_if(timers.begin(), timers.end(),
+                                   [](const Timer& timer) { return timer.qtTimerId == 0; });
+    if (free != timers.end())
+        *free = started;
+    else
+        timers.push_back(started);
     return true;
 }
 
 bool WindowTimers::Stop(UINT timerId) {
-    const auto found = timers.find(timerId);
-    if (found == timers.end()) return false;
-    killTimer(found->second.qtTimerId);
-    timerIds.erase(found->second.qtTimerId);
-    timers.erase(found);
+    Timer* timer = Find(timerId);
+    if (timer == nullptr) return false;
+    killTimer(timer->qtTimerId);
+    timer->qtTimerId = 0;
     return true;
 }
 
 void WindowTimers::Suspend() {
-    for (const auto& [timerId, timer] : timers) killTimer(timer.qtTimerId);
-    timers.clear();
-    timerIds.clear();
+    for (Timer& timer : timers) {
+        if (timer.qtTimerId != 0) killTimer(timer.qtTimerId);
+        timer.qtTimerId = 0;
+    }
     suspended = true;
 }
 
 void WindowTimers::timerEvent(QTimerEvent* event) {
-    const auto found = timerIds.find(event->timerId());
-    if (found == timerIds.end()) {
+    const Timer* found = FindQt(event->timerId());
+    if (found == nullptr) {
         QObject::timerEvent(event);
         return;
     }
     WindowHandle* const receiver = window.Target();
     if (suspended || receiver == nullptr) return;
-    const UINT timerId = found->second;
-    const TIMERPROC callback = timers[timerId].callback;
+    const UINT timerId = found->id;
+    const TIMERPROC callback = found->callback;
     dispatchingTimers.push_back(DispatchingTimer{this, timerId});
     if (callback != nullptr) {
         window.EnterDispatch();
@@ -86,14 +104,11 @@ void WindowTimers::RearmDispatching() {
     for (const DispatchingTimer& ticking : dispatchingTimers) {
         WindowTimers* owner = ticking.timers.data();
         if (owner == nullptr || owner->suspended) continue;
-        const auto found = owner->timers.find(ticking.timerId);
-        if (found == owner->timers.end()) continue;
-        Timer& timer = found->second;
-        const int fresh = owner->startTimer(int(timer.periodMs), Qt::PreciseTimer);
+        Timer* timer = owner->Find(ticking.timerId);
+        if (timer == nullptr) continue;
+        const int fresh = owner->startTimer(int(timer->periodMs), Qt::PreciseTimer);
         if (fresh == 0) continue;
-        owner->killTimer(timer.qtTimerId);
-        owner->timerIds.erase(timer.qtTimerId);
-        timer.qtTimerId = fresh;
-        owner->timerIds[fresh] = ticking.timerId;
+        owner->killTimer(timer->qtTimerId);
+        timer->qtTimerId = fresh;
     }
 }

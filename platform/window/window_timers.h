@@ -4,8 +4,7 @@
 // that receives the window's messages, or a call of the timer's callback.
 
 #include <QObject>
-#include <map>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/draw/win_types.h"
 #include "platform/window/window_handle.h"
@@ -33,13 +32,19 @@ class WindowTimers : public QObject {
 
   private:
     struct Timer {
-        int qtTimerId = 0;
+        UINT id = 0;
+        int qtTimerId = 0;  // 0 while the slot is free
         UINT periodMs = 0;
         TIMERPROC callback = nullptr;
     };
+    // The running timer with this identifier, or null.
+    Timer* Find(UINT timerId);
+    // The running timer behind this Qt timer, or null.
+    Timer* FindQt(int qtTimerId);
 
     WindowCore& window;
-    std::map<UINT, Timer> timers;
-    std::unordered_map<int, UINT> timerIds;  // Qt timer id -> our identifier
+    // A window has a timer or two, stopped and started every frame: the slots are kept, so a
+    // restart reuses its slot and allocates nothing.
+    std::vector<Timer> timers;
     bool suspended = false;
 };
