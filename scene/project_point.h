@@ -99,9 +99,53 @@ inline Point4 ProjectPrepared(const PreparedProjection& s, Point4 p) {
     return result;
 }
 
-// One point, the matrix made ready for it alone.
+// One point: the matrix worked into lanes as the point goes, which for a single call keeps
+// everything in registers. The same steps as ProjectPrepared, so the same bits.
 inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Point4 p) {
-    return ProjectPrepared(PrepareProjection(m, width, height), p);
+    const __m128 row0 = _mm_loadu_ps(m.m);
+    const __m128 row1 = _mm_loadu_ps(m.m + 4);
+    const __m128 row2 = _mm_loadu_ps(m.m + 8);
+    const __m128 row3 = _mm_loadu_ps(m.m + 12);
+    // Columns 0 and 1 of two rows, then columns 2 and 3.
+    const __m128 left01 = _mm_unpacklo_ps(row0, row1);
+    const __m128 right01 = _mm_unpackhi_ps(row0, row1);
+    const __m128 left23 = _mm_unpacklo_ps(row2, row3);
+    const __m128 right23 = _mm_unpackhi_ps(row2, row3);
+
+    __m128 point;
+    std::memcpy(&point, &p.x, sizeof point);
+    const __m128d xy = _mm_cvtps_pd(point);
+    const __m128d zw = _mm_cvtps_pd(_mm_movehl_ps(point, point));
+    const __m128d x = _mm_unpacklo_pd(xy, xy);
+    const __m128d y = _mm_unpackhi_pd(xy, xy);
+    const __m128d z = _mm_unpacklo_pd(zw, zw);
+
+    __m128d sum01 = _mm_mul_pd(_mm_cvtps_pd(left01), x);
+    sum01 = _mm_add_pd(sum01, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(left01, left01)), y));
+    sum01 = _mm_add_pd(sum01, _mm_mul_pd(_mm_cvtps_pd(right01), z));
+    sum01 = _mm_add_pd(sum01, _mm_cvtps_pd(_mm_movehl_ps(right01, right01)));
+    __m128d sum23 = _mm_mul_pd(_mm_cvtps_pd(left23), x);
+    sum23 = _mm_add_pd(sum23, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(left23, left23)), y));
+    sum23 = _mm_add_pd(sum23, _mm_mul_pd(_mm_cvtps_pd(right23), z));
+    sum23 = _mm_add_pd(sum23, _mm_cvtps_pd(_mm_movehl_ps(right23, right23)));
+
+    // The clip coordinates are kept as floats, and used as such below.
+    const __m128 clipXY = _mm_cvtpd_ps(sum01);
+    const __m128 clipZW = _mm_cvtpd_ps(sum23);
+    const __m128d clipXYd = _mm_cvtps_pd(clipXY);
+    const __m128d clipWd = _mm_unpackhi_pd(_mm_cvtps_pd(clipZW), _mm_cvtps_pd(clipZW));
+
+    // (c * 0.5 / w + 0.5) * size equals (c / w + 1) * (0.5 * size) bit for bit: scaling by a
+    // power of two is exact at every step for float-sized inputs, and it takes one multiply off
+    // the chain the next point waits behind.
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d halfSize = _mm_set_pd(0.5 * double(height), 0.5 * double(width));
+    const __m128d window = _mm_mul_pd(_mm_add_pd(_mm_div_pd(clipXYd, clipWd), one), halfSize);
+    const __m128 windowXY = _mm_cvtpd_ps(window);
+
+    Point4 result;
+    _mm_storeu_ps(&result.x, _mm_movelh_ps(windowXY, clipZW));
+    return result;
 }
 #endif
 

@@ -80,6 +80,20 @@ void BM_Project(benchmark::State& state) {
 }
 BENCHMARK(BM_Project);
 
+// The same points through ProjectMany, the matrix made ready once for them all.
+void BM_ProjectMany(benchmark::State& state) {
+    const std::vector<Point4> grid = MakeGrid();
+    SceneView view = MakeView();
+    std::vector<Point4> out(kGridPoints);
+    for (auto _ : state) {
+        view.ProjectMany(grid.data(), out.data(), grid.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    CountPoints(state);
+}
+BENCHMARK(BM_ProjectMany);
+
 // The reference: the same combined matrix, all in float, no caching and no rounding steps.
 void BM_PlainFloatReference(benchmark::State& state) {
     const std::vector<Point4> grid = MakeGrid();
@@ -147,7 +161,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (reference == timeOf.end()) {
             return;
         }
-        for (const char* figure : {"BM_Project", "BM_ProjectAfterRotation"}) {
+        for (const char* figure : {"BM_Project", "BM_ProjectMany", "BM_ProjectAfterRotation"}) {
             const auto it = timeOf.find(figure);
             if (it != timeOf.end()) {
                 std::printf("ratio %s / BM_PlainFloatReference = %.2f (goal <= 2)\n", figure,
