@@ -3,13 +3,20 @@
 
 Arrows point down only: app -> window -> resource -> draw. The scene library's own files use
 the drawing layer alone; its window/ folder may use the windowing layer. No two files include
-each other's headers, directly or round a longer circle. Prints each breach and exits 1.
+each other's headers, directly or round a longer circle. A platform header that carries a Qt
+type is included only from its own layer (and that layer's tests), so no Qt type leaks into the
+API the scene view, the shell and the programs are written against. Prints each breach and
+exits 1.
 """
 import pathlib
 import re
 import sys
 
 LAYERS = ["draw", "resource", "window", "app"]
+# The one Qt-typed header the Qt-using layers above draw share: the view of a PixelBuffer as a
+# QImage, kept in one place rather than written again in each layer. Never installed.
+QT_BRIDGES = {"platform/draw/pixel_image.h"}
+QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q', re.MULTILINE)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
@@ -30,15 +37,17 @@ def main(root):
     root = pathlib.Path(root)
     files = sorted(
         str(p.relative_to(root))
-        for folder in ("platform", "scene")
+        for folder in ("platform", "scene", "shell", "wavegrid", "boxview")
         for p in (root / folder).rglob("*")
         if p.suffix in (".h", ".cpp")
     )
+    qt_headers = {f for f in files if f.endswith(".h") and f.startswith("platform/")
+                  and QT_INCLUDE.search((root / f).read_text(encoding="utf-8"))}
     breaches = []
     graph = {}
     for f in files:
         includes = INCLUDE.findall((root / f).read_text(encoding="utf-8"))
-        in_tests = "/tests/" in f or "/bench/" in f
+        in_tests = "/tests/" in f or "/bench/" in f or "/testing/" in f
         own = layer_of(f)
         for inc in includes:
             target = layer_of(inc)
@@ -50,6 +59,10 @@ def main(root):
                 if inc.startswith("platform/") and target != "draw":
                     breaches.append(f"{f}: the scene library includes {inc}; only platform/draw/ "
                                     "is allowed outside scene/window/")
+            if inc in qt_headers and not in_tests and inc not in QT_BRIDGES and layer_of(inc) != own:
+                breaches.append(f"{f}: includes {inc}, which carries a Qt type, from outside its layer")
+            if inc in QT_BRIDGES and not in_tests and own not in ("draw", "window", "app"):
+                breaches.append(f"{f}: includes the Qt view {inc} outside the platform")
             if not in_tests and (inc.startswith("platform/") or inc.startswith("scene/")):
                 a, b = unit_of(f), unit_of(inc)
                 if a != b:
