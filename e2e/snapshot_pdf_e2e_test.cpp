@@ -67,19 +67,6 @@ const std::vector<PdfCase> kCases{
      {kHint, kWhite, kLabel, kAxisX, kAxisY, kAxisZ, kWire}},
 };
 
-// The smallest rectangle holding every pixel of `area` that has the colour.
-QRect BoundsOf(const QImage& image, const QRect& area, unsigned rgb, int tolerance) {
-    QRect bounds;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRect pixel(x, y, 1, 1);
-            if (e2e::CountNear(image, pixel, rgb, tolerance) > 0) bounds |= pixel;
-        }
-    }
-    return bounds;
-}
-
 // Per cell of `area`, whether something is drawn on it.
 std::vector<std::vector<bool>> DrawnCells(const QImage& image, const QRect& area) {
     const int rows = area.height() / kCell;
@@ -169,10 +156,10 @@ TEST_P(SnapshotPdf, PageShowsThePngsFrame) {
 
     // The page holds the frame alone, black on white: its black is the drawing area. The hint
     // at the frame's corner shows where the same area is in the PNG.
-    const QRect pageFrame = BoundsOf(page, page.rect(), kBlack, 0);
+    const QRect pageFrame = e2e::BoundsOf(page, page.rect(), kBlack, 0);
     ASSERT_FALSE(pageFrame.isEmpty()) << "no drawing area on the page";
-    const QRect pageHint = BoundsOf(page, pageFrame, kHint, kColourTolerance);
-    const QRect shotHint = BoundsOf(shot, shot.rect(), kHint, kColourTolerance);
+    const QRect pageHint = e2e::BoundsOf(page, pageFrame, kHint, kColourTolerance);
+    const QRect shotHint = e2e::BoundsOf(shot, shot.rect(), kHint, kColourTolerance);
     ASSERT_FALSE(pageHint.isEmpty()) << "no hint on the page";
     ASSERT_FALSE(shotHint.isEmpty()) << "no hint in the PNG";
     const QRect shotFrame = pageFrame.translated(shotHint.topLeft() - pageHint.topLeft());

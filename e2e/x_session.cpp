@@ -209,6 +209,18 @@ int CountNear(const QImage& image, const QRect& area, unsigned rgb, int toleranc
     return count;
 }
 
+QRect BoundsOf(const QImage& image, const QRect& area, unsigned rgb, int tolerance) {
+    QRect bounds;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRect pixel(x, y, 1, 1);
+            if (CountNear(image, pixel, rgb, tolerance) > 0) bounds |= pixel;
+        }
+    }
+    return bounds;
+}
+
 int CountDifferent(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return a.width() * a.height() + 1;
     int count = 0;

@@ -67,6 +67,8 @@ void SleepMs(int ms);
 int CountColour(const QImage& image, const QRect& area, unsigned rgb);
 // The number of pixels whose colour is within `tolerance` of `rgb` in each channel.
 int CountNear(const QImage& image, const QRect& area, unsigned rgb, int tolerance);
+// The smallest rectangle holding every pixel of `area` within `tolerance` of `rgb`.
+QRect BoundsOf(const QImage& image, const QRect& area, unsigned rgb, int tolerance);
 // The number of pixels that differ between two equally sized images.
 int CountDifferent(const QImage& a, const QImage& b);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/draw/pixel_buffer.h"
+#include "platform/window/device_pixels.h"
 
 namespace {
 
@@ -20,8 +21,15 @@ bool SameLayout(QImage::Format format) {
            format == QImage::Format_ARGB32_Premultiplied;
 }
 
-QRect PartOf(const QWidget* widget) {
+// The widget's part of its window, in the window's logical coordinates.
+QRect LogicalPartOf(const QWidget* widget) {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// The same part in the store's device pixels: its size is the widget's client size in our pixels.
+QRect PartOf(const QWidget* widget, const DevicePixels& pixels) {
+    const QRect logical = LogicalPartOf(widget);
+    return QRect(pixels.ToDevice(logical.topLeft()), pixels.ToDevice(logical.size()));
 }
 
 }  // namespace
@@ -30,16 +38,22 @@ bool BackingStoreView::Begin(QWidget* widget, PixelBuffer* pixels) {
     if (IsOpen() || widget == nullptr || !widget->isVisible()) return false;
     QWidget* top = widget->window();
     QBackingStore* store = top->backingStore();
-    if (store == nullptr || top->windowHandle() == nullptr || top->devicePixelRatio() != 1.0)
+    const DevicePixels pixelsOf = DevicePixels::Of(widget);
+    // A window moved to a screen of another ratio than its dialog's has a store at that other
+    // ratio: the frame is then drawn through Qt, which scales it.
+    if (store == nullptr || top->windowHandle() == nullptr ||
+        top->devicePixelRatioF() != pixelsOf.Ratio())
         return false;
-    const QRect rect = PartOf(widget);
-    if (rect.isEmpty() || !QRect(QPoint(0, 0), store->size()).contains(rect)) return false;
+    const QRect logical = LogicalPartOf(widget);
+    if (logical.isEmpty() || !QRect(QPoint(0, 0), store->size()).contains(logical)) return false;
+    const QRect rect = PartOf(widget, pixelsOf);
     // A frame's region is the same as the last one's: kept, it costs no allocation.
-    if (rect != rect_ || region_.isEmpty()) region_ = QRegion(rect);
+    if (rect != rect_ || region_.isEmpty()) region_ = QRegion(logical);
     rect_ = rect;
     store->beginPaint(region_);
     auto* image = dynamic_cast<QImage*>(store->paintDevice());
-    if (image == nullptr || !SameLayout(image->format()) || !image->rect().contains(rect)) {
+    if (image == nullptr || !SameLayout(image->format()) ||
+        image->devicePixelRatio() != pixelsOf.Ratio() || !image->rect().contains(rect)) {
         store->endPaint();
         return false;
     }
@@ -69,5 +83,5 @@ void BackingStoreView::DrawStoredPart(QPainter& painter, const QWidget* widget) 
     QBackingStore* store = widget->window()->backingStore();
     auto* image = store != nullptr ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
     if (image == nullptr) return;
-    painter.drawImage(QPoint(0, 0), *image, PartOf(widget));
+    painter.drawImage(QPoint(0, 0), *image, PartOf(widget, DevicePixels::Of(widget)));
 }

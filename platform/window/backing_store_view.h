@@ -16,7 +16,7 @@ class BackingStoreView {
   public:
     // Opens `widget`'s part of its window's backing store and points `pixels` at it. False, with
     // nothing opened, where that cannot be done: no store of raster pixels yet, the widget not
-    // shown or not wholly inside it, or a scaled screen (whose store is not in our pixels).
+    // shown or not wholly inside it, or a store at another pixel ratio than the widget's dialog.
     bool Begin(QWidget* widget, PixelBuffer* pixels);
     // Closes what Begin opened; with `flush`, the widget's part reaches the screen.
     void End(bool flush);
@@ -31,6 +31,6 @@ class BackingStoreView {
   private:
     QBackingStore* store_ = nullptr;
     QWidget* top_ = nullptr;
-    QRect rect_;      // the widget's part, in the window's pixels
-    QRegion region_;  // the same as a region, made again only when the part moves
+    QRect rect_;      // the widget's part, in the store's device pixels
+    QRegion region_;  // the same in logical coordinates, made again only when the part moves
 };

@@ -12,6 +12,7 @@
 #include "platform/window/application_hooks.h"
 #include "platform/window/controls/control_factory.h"
 #include "platform/window/data_exchange.h"
+#include "platform/window/device_pixels.h"
 #include "platform/window/dialog_font.h"
 #include "platform/window/dialog_units.h"
 #include "platform/window/native_window.h"
@@ -89,18 +90,24 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
     NativeWindow* native =
         ControlFactory::CreateDialogWindow(this, OwnerWidget(parent, this), dialogTemplate.style);
     QWidget* widget = native->Widget();
+    // The dialog keeps the ratio of the screen it starts on until it ends: moved to another
+    // screen it is scaled by Qt as a whole rather than laid out again.
+    const DevicePixels pixels = DevicePixels::KeepRatio(widget);
 
+    // Qt scales the controls' text itself; the base units and the programs' own texts come from
+    // the font at the screen's pixel size.
     const QFont font = DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize);
     widget->setFont(font);
-    // Programs draw their texts in the dialog font too.
-    SetDefaultFont(font.family().toUtf8().constData(), font.pixelSize());
-    state->baseUnits = MeasureBaseUnits(font);
+    QFont deviceFont = font;
+    deviceFont.setPixelSize(std::max(pixels.ToDevice(font.pixelSize()), 1));
+    SetDefaultFont(deviceFont.family().toUtf8().constData(), deviceFont.pixelSize());
+    state->baseUnits = MeasureBaseUnits(deviceFont);
     widget->setWindowTitle(
         QString::fromUtf8(dialogTemplate.caption != nullptr ? dialogTemplate.caption : ""));
 
     const Rect client =
         DialogRectToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy, state->baseUnits);
-    const QSize size(std::max(client.Width(), 0), std::max(client.Height(), 0));
+    const QSize size = pixels.ToLogical(std::max(client.Width(), 0), std::max(client.Height(), 0));
     if ((dialogTemplate.style & WS_THICKFRAME) != 0)
         widget->resize(size);
     else

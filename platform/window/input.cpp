@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/window/device_pixels.h"
 #include "platform/window/native_window.h"
 #include "platform/window/pointer_read_scope.h"
 #include "platform/window/window.h"
@@ -126,13 +127,7 @@ bool AskServer(ServerPointer* pointer) {
     pointer->mask = reply->mask;
     pointer->topLevel = reply->child;
     std::free(reply);
-    // The server counts device pixels; Qt's screen coordinates are scaled by the pixel ratio.
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        const qreal ratio = primary->devicePixelRatio();
-        if (ratio > 0 && ratio != 1.0)
-            pointer->position = QPoint(qRound(pointer->position.x() / ratio),
-                                       qRound(pointer->position.y() / ratio));
-    }
+    // The server counts device pixels, as the platform does.
     return true;
 }
 
@@ -249,7 +244,12 @@ BOOL GetCursorPos(Point* point) {
     if (QueryServer(&pointer)) {
         position = pointer.position;
     } else {
+        // Qt's position is logical; the screen under it knows how dense it is.
         position = QCursor::pos();
+        const QScreen* screen = QGuiApplication::screenAt(position);
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr)
+            position = DevicePixels(screen->devicePixelRatio()).ToDevice(position);
     }
     *point = Point{position.x(), position.y()};
     return TRUE;

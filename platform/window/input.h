@@ -27,7 +27,7 @@ inline constexpr int VK_MENU = 0x12;     // either Alt key
 inline constexpr std::uint16_t kKeyDownBit = 0x8000;     // down now
 inline constexpr std::uint16_t kKeyPressedBit = 0x0001;  // pressed since the previous query
 
-// The cursor position in screen pixels; FALSE (and the point untouched) without a running
+// The cursor position in screen (device) pixels; FALSE (and the point untouched) without a running
 // Qt application.
 BOOL GetCursorPos(Point* point);
 // The state of a pointer button or modifier key: bit 15 set while it is down, bit 0 set when a

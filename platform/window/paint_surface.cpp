@@ -7,6 +7,7 @@
 
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/pixel_image.h"
+#include "platform/window/device_pixels.h"
 #include "platform/window/messages.h"
 #include "platform/window/widget_host.h"
 #include "platform/window/window_core.h"
@@ -29,11 +30,19 @@ COLORREF PaintSurface::BackgroundColour() const {
     return ToColorRef(widget->palette().color(widget->backgroundRole()));
 }
 
+bool PaintSurface::FitSurface() {
+    const QWidget* widget = window.Widget();
+    const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
+    return surface.Fit(size.width(), size.height());
+}
+
 void PaintSurface::PrepareSurface() {
     PixelBuffer& pixels = surface.Pixels();
     if (pixels.Width() == 0 || pixels.Height() == 0) return;
     QWidget* widget = window.Widget();
     QImage image = ImageOf(pixels);
+    // Rendered at the surface's device resolution, so the window's own look stays sharp.
+    image.setDevicePixelRatio(DevicePixels::Of(widget).Ratio());
     if (paintEvent != nullptr || renderingOwnLook) {
         // Inside the window's own painting it cannot be rendered again: start from the background.
         image.fill(widget->palette().color(widget->backgroundRole()));
@@ -88,8 +97,11 @@ DrawingContext* PaintSurface::AcquireDC(Window* requester) {
     if (widget == nullptr) return nullptr;
     if (drawingStays && !direct.IsOpen() && paintEvent == nullptr) {
         if (DrawingContext* dc = AcquireDirect(requester)) return dc;
+        // The store no longer takes the frames (the window went to a screen of another ratio, or
+        // was hidden): from now on the surface is what the window shows.
+        if (directShown) ShowDirectFrame(false);
     }
-    if (surface.Fit(widget->width(), widget->height())) PrepareSurface();
+    if (FitSurface()) PrepareSurface();
     return surface.Acquire(requester);
 }
 
@@ -107,9 +119,8 @@ int PaintSurface::ReleaseDC(DrawingContext* dc) {
 }
 
 PixelBuffer* PaintSurface::BeginPaint() {
-    const QWidget* widget = window.Widget();
-    if (widget == nullptr) return nullptr;
-    surface.Fit(widget->width(), widget->height());
+    if (window.Widget() == nullptr) return nullptr;
+    FitSurface();
     PixelBuffer& pixels = surface.Pixels();
     std::fill_n(pixels.Data(), std::size_t(pixels.Stride()) * std::size_t(pixels.Height()),
                 PixelBuffer::ToStored(BackgroundColour()));
@@ -123,8 +134,12 @@ void PaintSurface::EndPaint() {
 }
 
 void PaintSurface::DrawSurface() {
-    QPainter painter(window.Widget());
-    painter.drawImage(QPoint(0, 0), ImageOf(surface.Pixels()));
+    QWidget* widget = window.Widget();
+    QImage image = ImageOf(surface.Pixels());
+    // One surface pixel a device pixel: Qt neither enlarges nor blurs it.
+    image.setDevicePixelRatio(DevicePixels::Of(widget).Ratio());
+    QPainter painter(widget);
+    painter.drawImage(QPoint(0, 0), image);
 }
 
 void PaintSurface::PaintDefault() {

@@ -42,6 +42,8 @@ class PaintSurface {
 
   private:
     void DrawSurface();
+    // Sizes the surface to the client area in device pixels; true when it must be made again.
+    bool FitSurface();
     void PrepareSurface();
     DrawingContext* AcquireDirect(Window* requester);
     int ReleaseDirect(DrawingContext* dc);

@@ -3,17 +3,22 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 
 #include "platform/draw/drawing_context.h"
+#include "platform/draw/pixel.h"
 #include "platform/resource/icon.h"
 #include "platform/window/default_processing.h"
+#include "platform/window/device_pixels.h"
 #include "platform/window/native_window.h"
 #include "platform/window/pointer_read_scope.h"
 
 namespace {
 
-QPoint ToQPoint(const Point& point) {
-    return QPoint(point.x, point.y);
+// Where a widget's client area starts on the screen, in device pixels.
+QPoint DeviceOrigin(const QWidget* widget) {
+    return DevicePixels::Of(widget).ToDevice(widget->mapToGlobal(QPoint(0, 0)));
 }
 
 }  // namespace
@@ -52,7 +57,8 @@ void Window::GetClientRect(Rect* rect) const {
     *rect = Rect{};
     if (native == nullptr || native->Widget() == nullptr) return;
     const QWidget* widget = native->Widget();
-    *rect = Rect{0, 0, widget->width(), widget->height()};
+    const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
+    *rect = Rect{0, 0, size.width(), size.height()};
 }
 
 void Window::GetWindowRect(Rect* rect) const {
@@ -65,27 +71,32 @@ void Window::GetWindowRect(Rect* rect) const {
         area = widget->frameGeometry();
     else
         area = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    *rect = Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    *rect = DevicePixels::Of(widget).ToDevice(area);
 }
 
 BOOL Window::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
     if (native == nullptr || native->Widget() == nullptr) return FALSE;
     QWidget* widget = native->Widget();
-    widget->setGeometry(x, y, width > 0 ? width : 0, height > 0 ? height : 0);
+    const Rect device{x, y, ClampToInt(std::int64_t(x) + std::max(width, 0)),
+                      ClampToInt(std::int64_t(y) + std::max(height, 0))};
+    widget->setGeometry(DevicePixels::Of(widget).ToLogical(device));
     if (repaint) widget->update();
     return TRUE;
 }
 
 void Window::ScreenToClient(Point* point) const {
     if (point == nullptr || native == nullptr || native->Widget() == nullptr) return;
-    const QPoint client = native->Widget()->mapFromGlobal(ToQPoint(*point));
-    *point = Point{client.x(), client.y()};
+    // In device pixels throughout: a round trip through logical ones would lose the odd pixels.
+    const QPoint origin = DeviceOrigin(native->Widget());
+    *point = Point{ClampToInt(std::int64_t(point->x) - origin.x()),
+                   ClampToInt(std::int64_t(point->y) - origin.y())};
 }
 
 void Window::ClientToScreen(Point* point) const {
     if (point == nullptr || native == nullptr || native->Widget() == nullptr) return;
-    const QPoint screen = native->Widget()->mapToGlobal(ToQPoint(*point));
-    *point = Point{screen.x(), screen.y()};
+    const QPoint origin = DeviceOrigin(native->Widget());
+    *point = Point{ClampToInt(std::int64_t(point->x) + origin.x()),
+                   ClampToInt(std::int64_t(point->y) + origin.y())};
 }
 
 BOOL Window::EnableWindow(BOOL enable) {
@@ -250,7 +261,8 @@ int GetSystemMetrics(int index) {
             const QScreen* screen =
                 QGuiApplication::instance() != nullptr ? QGuiApplication::primaryScreen() : nullptr;
             if (screen == nullptr) return 0;
-            return index == SM_CXSCREEN ? screen->geometry().width() : screen->geometry().height();
+            const QSize size = DevicePixels(screen->devicePixelRatio()).ToDevice(screen->size());
+            return index == SM_CXSCREEN ? size.width() : size.height();
         }
         default:
             return 0;

@@ -41,7 +41,8 @@ class Window : public CommandTarget, public WindowHandle {
     // True while this object stands for a native window.
     BOOL IsWindow() const;
 
-    // The client area: (0, 0, width, height) in pixels.
+    // The client area: (0, 0, width, height) in pixels. Pixels are the screen's device pixels
+    // throughout, on a high-density screen too (see DevicePixels).
     void GetClientRect(Rect* rect) const;
     // The window's rectangle in screen pixels, a top-level window's frame included.
     void GetWindowRect(Rect* rect) const;

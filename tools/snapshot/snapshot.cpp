@@ -5,7 +5,10 @@
 // corner of the page's printable area, one page unit a screen pixel (the dialog's controls are
 // Qt's and stay out).
 //
-//   snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N]
+// With --scale R the dialog is shown on a screen of pixel ratio R (QT_SCALE_FACTOR), so the PNG
+// is the dialog as a high-density screen shows it, R times larger.
+//
+//   snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N] [--scale R]
 //            [--bounding-box] [--axes] [--coordinates]
 
 #include <QApplication>
@@ -29,11 +32,15 @@ namespace {
 constexpr int kDefaultFrames = 3;
 constexpr int kCaptureFailed = 3;
 constexpr std::string_view kPdfSuffix = ".pdf";
+// Pixel ratios a screen could have.
+constexpr double kSmallestScale = 0.5;
+constexpr double kLargestScale = 8.0;
 
 struct Options {
     std::string program;
     std::string out;
     int frames = kDefaultFrames;
+    std::string scale;  // QT_SCALE_FACTOR, empty to leave it as it is
     bool boundingBox = false;
     bool axes = false;
     bool coordinates = false;
@@ -105,8 +112,8 @@ int Render(const Options& options) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N] [--bounding-box] "
-                 "[--axes] [--coordinates]\n");
+                 "usage: snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N] [--scale R] "
+                 "[--bounding-box] [--axes] [--coordinates]\n");
     return EXIT_FAILURE;
 }
 
@@ -122,6 +129,12 @@ int main(int argc, char** argv) {
             const long n = std::strtol(argv[++i], &end, 10);
             if (end == nullptr || *end != '\0' || n < 1 || n > 100000) return Usage();
             options.frames = int(n);
+        } else if (arg == "--scale" && i + 1 < argc) {
+            char* end = nullptr;
+            const double r = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(r >= kSmallestScale && r <= kLargestScale))
+                return Usage();
+            options.scale = argv[i];
         } else if (arg == "--bounding-box") {
             options.boundingBox = true;
         } else if (arg == "--axes") {
@@ -143,6 +156,8 @@ int main(int argc, char** argv) {
 
     // The picture is made off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt reads the factor once, as the application is made.
+    if (!options.scale.empty()) qputenv("QT_SCALE_FACTOR", options.scale.c_str());
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     if (options.program == "boxview") {

@@ -13,6 +13,7 @@
 #include "platform/window/controls/group_box.h"
 #include "platform/window/controls/static_control.h"
 #include "platform/window/controls/static_widget.h"
+#include "platform/window/device_pixels.h"
 #include "platform/window/dialog_keys.h"
 #include "platform/window/host_widget.h"
 #include "platform/window/native_window.h"
@@ -113,10 +114,11 @@ NativeWindow* ControlFactory::CreateControl(NativeWindow* parent, const ControlT
     }
 
     QWidget* controlWidget = native->Widget();
+    const QRect geometry = DevicePixels::Of(controlWidget).ToLogical(pixels);
     if (kind == NativeWindow::Kind::StaticIcon)
-        controlWidget->setGeometry(pixels.left, pixels.top, kLargeIconSize, kLargeIconSize);
+        controlWidget->setGeometry(geometry.left(), geometry.top(), kLargeIconSize, kLargeIconSize);
     else
-        controlWidget->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
+        controlWidget->setGeometry(geometry);
     controlWidget->setEnabled((control.style & WS_DISABLED) == 0);
     controlWidget->setVisible((control.style & WS_VISIBLE) != 0);
 
