@@ -100,7 +100,8 @@ inline Point4 ProjectPrepared(const PreparedProjection& s, Point4 p) {
 }
 
 // One point: the matrix worked into lanes as the point goes, which for a single call keeps
-// everything in registers. The same steps as ProjectPrepared, so the same bits.
+// everything in registers (going through PreparedProjection costs Project a fifth more, measured
+// with scene_bench). The same steps as ProjectPrepared, so the same bits.
 inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Point4 p) {
     const __m128 row0 = _mm_loadu_ps(m.m);
     const __m128 row1 = _mm_loadu_ps(m.m + 4);
