@@ -63,6 +63,27 @@ TEST_F(DialogTest, DrawingOnTheGroupBoxIsShownAfterReleaseDC) {
     EXPECT_EQ(dialog.ReleaseDC(dc), 0);  // not the dialog's
 }
 
+TEST_F(DialogTest, FramesOnTheGroupBoxRepaintNothingElse) {
+    // Frames go straight to the screen: the dialog is not painted again for them, and what each
+    // frame drew is what the box shows.
+    QTest::qWait(50);
+    const int paintsBefore = dialog.paints;
+    Window* placeholder = dialog.GetDlgItem(kPlaceholder);
+    Rect client;
+    placeholder->GetClientRect(&client);
+    constexpr int kFrames = 5;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        DrawingContext* dc = placeholder->GetDC();
+        ASSERT_NE(dc, nullptr);
+        dc->FillSolidRect(0, 0, client.Width(), client.Height(), frame % 2 == 0 ? kRed : kBlue);
+        placeholder->ReleaseDC(dc);
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(dialog.paints, paintsBefore);
+    const QImage shown = Grab(kPlaceholder);
+    EXPECT_EQ(shown.pixel(client.Width() / 2, client.Height() / 2), ToQRgb(kRed));
+}
+
 TEST_F(DialogTest, SteadyGetDCAllocatesNothing) {
     Window* placeholder = dialog.GetDlgItem(kPlaceholder);
     // The first call makes the surface and the context (and shows the counter counts).
