@@ -166,6 +166,8 @@ void DeviceContext::Release(GdiObject* object) {
 void DeviceContext::UsePen(Pen* pen) {
     pen_ = pen;
     static_cast<PenStyle&>(lineStyle_) = pen->Line();
+    solidPen_ = lineStyle_.penStyle != PS_DASH && lineStyle_.penWidth <= 1;
+    penStored_ = PixelBuffer::ToStored(lineStyle_.penColour);
 }
 
 Pen* DeviceContext::SelectPen(Pen* pen) {

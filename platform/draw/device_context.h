@@ -81,7 +81,12 @@ class DeviceContext {
         const Point from = Unpack(position_);
         position_ = Pack(x, y);
         if (PixelBuffer* buffer = raster_.Buffer()) {
-            DrawLine(*buffer, from, Point{x, y}, lineStyle_, &dashPhase_);
+            const Point to{x, y};
+            if (solidPen_ && IsInside(*buffer, from) && IsInside(*buffer, to)) {
+                DrawSolidLineInside(*buffer, from, to, penStored_);
+            } else {
+                DrawLine(*buffer, from, to, lineStyle_, &dashPhase_);
+            }
         }
         return TRUE;
     }
@@ -180,6 +185,9 @@ class DeviceContext {
     // the one place the background is kept.
     LineStyle lineStyle_{PenStyle{}, OPAQUE, RGB(255, 255, 255)};
     COLORREF textColour_ = RGB(0, 0, 0);
+    // The pen as the inline line needs it: solid and one pixel wide, and its stored colour.
+    bool solidPen_ = true;
+    std::uint32_t penStored_ = PixelBuffer::ToStored(RGB(0, 0, 0));
 
     int mapMode_ = MM_TEXT;
     Point windowOrg_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -108,8 +109,8 @@ Ink InkOf(const LineStyle& style) {
                style.bkMode == OPAQUE};
 }
 
-// The one stepping loop of every line, clipped or not; `dash` is the dash position of the
-// plan's first pixel.
+// The stepping loop of every clipped or dashed line (solid lines inside the buffer take
+// DrawSolidLineInside); `dash` is the dash position of the plan's first pixel.
 template <bool kDashed>
 void Step(const StepPlan& plan, const Ink& ink, int dash) {
     if (plan.count <= 0) return;
@@ -137,10 +138,10 @@ void Step(const StepPlan& plan, const Ink& ink, int dash) {
     }
 }
 
-// The common case of a frame's short segments: both endpoints inside the buffer, so every pixel
-// is (a line's pixels lie between its endpoints) and the plan needs neither LineGeometry nor
-// any of the divisions clipping costs. It starts the error term where VisiblePart does at step
-// 0, so the pixels are the same.
+// A dashed line with both endpoints inside the buffer: every pixel is (a line's pixels lie
+// between its endpoints), so the plan needs neither LineGeometry nor any of the divisions
+// clipping costs. It starts the error term where VisiblePart does at step 0, so the pixels are
+// the same.
 StepPlan WholeLine(PixelBuffer& buffer, Point from, Point to) {
     const i64 dx = i64(to.x) - from.x;
     const i64 dy = i64(to.y) - from.y;
@@ -261,10 +262,11 @@ std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LineStyle
     // Wide pens are solid, as the classic ones, and leave the dash phase alone.
     if (style.penWidth > 1)
         return DrawWide(buffer, from.x, from.y, to.x, to.y, style.penWidth, ink);
-    const unsigned width = unsigned(buffer.Width());
-    const unsigned height = unsigned(buffer.Height());
-    const bool inside = unsigned(from.x) < width && unsigned(to.x) < width &&
-                        unsigned(from.y) < height && unsigned(to.y) < height;
+    const bool inside = IsInside(buffer, from) && IsInside(buffer, to);
+    if (inside && style.penStyle != PS_DASH) {
+        DrawSolidLineInside(buffer, from, to, ink.colour);
+        return std::max(std::abs(i64(to.x) - from.x), std::abs(i64(to.y) - from.y));
+    }
     StepPlan plan;
     i64 length = 0;     // the whole line's steps, visible or not
     i64 firstStep = 0;  // the step the plan starts at

@@ -9,6 +9,7 @@
 #include "platform/draw/device_context.h"
 #include "platform/draw/drawing_context.h"
 #include "platform/draw/gdi_objects.h"
+#include "platform/draw/raster.h"
 #include "platform/draw/recording_device.h"
 #include "platform/draw/tests/drawing_canvas.h"
 #include "platform/draw/tests/drawing_test_colours.h"
@@ -78,6 +79,44 @@ TEST(ContextLineTest, LinesFollowEveryChangeOfPenAndBackground) {
     canvas.dc.LineTo(30, 3);
     EXPECT_EQ(canvas.At(0, 3), kBlack);
     EXPECT_EQ(canvas.At(20, 3), kBlack);
+}
+
+// A context draws the common solid line itself and hands every other line to the raster; either
+// way each pen must give the raster's pixels, lines inside the bitmap and across its edges.
+TEST(ContextLineTest, EveryPenDrawsTheRasterLinePixelForPixel) {
+    struct PenCase {
+        const char* name;
+        int style;
+        int width;
+    };
+    const PenCase pens[] = {{"solid", PS_SOLID, 1},
+                            {"dashed", PS_DASH, 1},
+                            {"wide", PS_SOLID, 3},
+                            {"thin", PS_SOLID, 0}};
+    const Point lines[][2] = {{{1, 1}, {30, 7}},    {{5, 20}, {2, 0}},  {{-10, 3}, {50, 9}},
+                              {{12, 12}, {12, 12}}, {{39, 0}, {0, 23}}, {{20, 30}, {25, -4}}};
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 24;
+    for (const PenCase& p : pens) {
+        Canvas canvas(kWidth, kHeight);
+        Pen pen(p.style, p.width, kRed);
+        Pen* old = canvas.dc.SelectObject(&pen);
+        canvas.dc.SetBkColor(kBlue);
+        PixelBuffer expected(kWidth, kHeight);
+        FillRect(expected, Rect{0, 0, kWidth, kHeight}, kCanvasPaper);
+        const LineStyle style{{p.style, p.width, kRed}, OPAQUE, kBlue};
+        for (const auto& line : lines) {
+            canvas.dc.MoveTo(line[0].x, line[0].y);
+            canvas.dc.LineTo(line[1].x, line[1].y);
+            int phase = 0;  // MoveTo restarts the dash
+            DrawLine(expected, line[0], line[1], style, &phase);
+        }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ASSERT_EQ(canvas.At(x, y), expected.GetPixel(x, y))
+                    << p.name << " pen at " << x << "," << y;
+        canvas.dc.SelectObject(old);
+    }
 }
 
 // --- Mapping ---

@@ -210,6 +210,24 @@ TEST(FarLineTest, DiagonalAcrossTheIntRangeSetsOnlyTheDiagonal) {
     EXPECT_EQ(PixelsOf(buffer, kInk), diagonal);
 }
 
+// Solid lines with both ends inside take their own loop; it must set the closed form's pixels.
+TEST(InsideLineTest, SolidLinesInsideSetTheClosedFormPixels) {
+    constexpr int kWidth = 37;
+    constexpr int kHeight = 23;
+    constexpr int kLines = 3000;
+    Lcg random;
+    for (int n = 0; n < kLines; ++n) {
+        const Point from{random.Next(0, kWidth - 1), random.Next(0, kHeight - 1)};
+        const Point to{random.Next(0, kWidth - 1), random.Next(0, kHeight - 1)};
+        PixelBuffer buffer = Paper(kWidth, kHeight);
+        const std::int64_t stepped = DrawLine(buffer, from, to, Solid(), nullptr);
+        const std::vector<Point> expected = ExpectedPixels(from, to, kWidth, kHeight);
+        ASSERT_EQ(PixelsOf(buffer, kInk), expected)
+            << "line " << from.x << "," << from.y << " -> " << to.x << "," << to.y;
+        ASSERT_EQ(stepped, std::int64_t(expected.size()));
+    }
+}
+
 TEST(FarLineTest, EmptyBufferDrawsNothing) {
     PixelBuffer empty;
     EXPECT_EQ(DrawLine(empty, Point{0, 0}, Point{5, 5}, Solid(), nullptr), 0);
