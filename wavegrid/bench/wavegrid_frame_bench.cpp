@@ -1,7 +1,12 @@
 // The whole Wavegrid frame as the frame tick runs it (poll the mouse, then DrawFrame with its
 // BufferedDC and the one copy to the placeholder), on the real dialog off screen, beside a plain
-// loop that does the same work by hand: clear a buffer of the placeholder's size, project the
-// same 2500 points with a float 4 by 4 matrix and draw the same 4902 segments with Bresenham.
+// loop that does the same work by hand: clear a buffer of the placeholder's size, move the wave
+// on a phase, project the same 2500 points with a float 4 by 4 matrix and draw the same 4902
+// segments with Bresenham.
+//
+// The plain loop moves its wave as the frame does. Drawn still, the same 4902 lines every time,
+// it runs about a quarter faster: the branch predictor learns the picture, which no frame of
+// the moving wave lets it do. That figure is kept beside the others, as "still".
 
 #include <benchmark/benchmark.h>
 
@@ -117,7 +122,7 @@ void Bresenham(std::uint32_t* pixels, int width, int height, int x0, int y0, int
 // The plain loop's buffers and inputs, made once.
 class PlainLoop {
   public:
-    PlainLoop() {
+    explicit PlainLoop(bool moving) : moving_(moving) {
         Rect client;
         theDialog->GetDlgItem(IDC_PLACEHOLDER)->GetClientRect(&client);
         width_ = client.Width();
@@ -130,13 +135,17 @@ class PlainLoop {
             for (int j = 0; j < kSide; ++j) {
                 x_[i * kSide + j] = 2.0f * j / kSide - 1.0f;
                 y_[i * kSide + j] = 2.0f * i / kSide - 1.0f;
-                z_[i * kSide + j] = 0.5f * (std::cos(i * 0.1f) + std::sin(j * 0.1f));
             }
+        Wave();
     }
 
-    // One frame: clear, project, draw.
+    // One frame: clear, move the wave on, project, draw.
     void Run() {
         std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
+        if (moving_) {
+            phase_ = (phase_ + 1) % 360;
+            Wave();
+        }
         const float* m = m_;
         for (int k = 0; k < kSide * kSide; ++k) {
             const float cx = m[0] * x_[k] + m[1] * y_[k] + m[2] * z_[k] + m[3];
@@ -164,6 +173,22 @@ class PlainLoop {
 
   private:
     static constexpr int kSide = 50;
+
+    // The frame's wave: half the sum of a sine along the columns and a cosine along the rows,
+    // six degrees an index, both shifted by the phase.
+    void Wave() {
+        constexpr float kRadiansPerIndex = 6.0f * 0.017453292f;
+        float sines[kSide];
+        for (int j = 0; j < kSide; ++j)
+            sines[j] = std::sin(float((phase_ + j) % 360) * kRadiansPerIndex);
+        for (int i = 0; i < kSide; ++i) {
+            const float cosine = std::cos(float((phase_ + i) % 360) * kRadiansPerIndex);
+            for (int j = 0; j < kSide; ++j) z_[i * kSide + j] = 0.5f * (cosine + sines[j]);
+        }
+    }
+
+    bool moving_;
+    int phase_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
@@ -173,13 +198,19 @@ class PlainLoop {
 };
 
 void PlainReference(benchmark::State& state) {
-    PlainLoop loop;
+    PlainLoop loop(true);
     for (auto _ : state) loop.Run();
 }
 BENCHMARK(PlainReference);
 
+void PlainReferenceStill(benchmark::State& state) {
+    PlainLoop loop(false);
+    for (auto _ : state) loop.Run();
+}
+BENCHMARK(PlainReferenceStill);
+
 void PlainReferenceAfterPause(benchmark::State& state) {
-    PlainLoop loop;
+    PlainLoop loop(true);
     RunPaused(state, [&loop] { loop.Run(); });
 }
 BENCHMARK(PlainReferenceAfterPause)->UseManualTime()->Iterations(kPausedFrames);
@@ -228,6 +259,10 @@ int main(int argc, char** argv) {
                     frame / reference);
         std::printf("ratio: Wavegrid frame with the whole overlay / plain loop = %.2f\n",
                     reporter.timeOf["WavegridFrameWithOverlay"] / reference);
+        const double still = reporter.timeOf["PlainReferenceStill"];
+        if (still > 0)
+            std::printf("ratio: Wavegrid frame / plain loop drawing a still wave = %.2f\n",
+                        frame / still);
     }
     const double pausedReference =
         reporter.timeOf["PlainReferenceAfterPause/iterations:200/manual_time"];
