@@ -330,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rects, FillTest,
     testing::Values(FillCase{"inside", {2, 3, 5, 4}, {2, 3, 5, 4}},
                     FillCase{"everything", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 10, 8}},
+                    FillCase{"wholeRows", {INT_MIN, 2, INT_MAX, 5}, {0, 2, 10, 5}},
                     FillCase{"topLeftCorner", {-3, -3, 2, 2}, {0, 0, 2, 2}},
                     FillCase{"lastPixel", {9, 7, INT_MAX, INT_MAX}, {9, 7, 10, 8}},
                     FillCase{"emptyWidth", {5, 5, 5, 9}, {}},
@@ -337,6 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                     FillCase{"beyondRight", {10, 0, 20, 8}, {}},
                     FillCase{"farAbove", {0, INT_MIN, 10, -1}, {}}),
     [](const testing::TestParamInfo<FillCase>& info) { return info.param.name; });
+
+// Whole rows of a buffer drawn in memory owned elsewhere are not end to end: the owner's pixels
+// between them stay as they were.
+TEST(FillTest, WrappedRowsLeaveThePixelsBetweenThemAlone) {
+    constexpr int kStride = 7;
+    constexpr int kRows = 4;
+    constexpr std::uint32_t kOwners = 0x12345678u;
+    std::vector<std::uint32_t> memory(std::size_t(kStride * kRows), kOwners);
+    PixelBuffer buffer;
+    buffer.Wrap(memory.data() + 1, 5, kRows, kStride);
+    FillRect(buffer, Rect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, kInk);
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kStride; ++x) {
+            const bool inside = x >= 1 && x < 6;
+            EXPECT_EQ(memory[std::size_t(y * kStride + x)],
+                      inside ? PixelBuffer::ToStored(kInk) : kOwners)
+                << x << "," << y;
+        }
+    }
+}
 
 // --- Block copies ---
 
