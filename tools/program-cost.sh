@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The whole-program cost per frame: each program runs on the X server of DISPLAY
-# (tools/with-xvfb.sh gives a private one) between two runs of the reference, a minimal Qt 6
-# dialog that re-shows a ready image of the same size every 25 ms (bench/reference_dialog). For
-# each run: CPU time of the process over all its threads (/proc/<pid>/task/*/schedstat),
-# the frames the X server saw the window show (bench/frame_counter, from damage events), and
-# CPU per frame; the program's figure is given as a ratio to the mean of its two references.
+# (tools/with-xvfb.sh gives a private one) alternately with the reference, a minimal Qt 6
+# dialog that re-shows a ready image of the same size every 25 ms (bench/reference_dialog):
+# reference, program, reference, program, ... reference. For each run: CPU time of the process
+# over all its threads (/proc/<pid>/task/*/schedstat), the frames the X server saw the window
+# show (bench/frame_counter, from damage events), and CPU per frame. Each program run is given
+# as a ratio to the mean of the two reference runs beside it; the figure is the median of those
+# ratios, because one run on a shared machine can be a quarter off either way.
 #
-#   tools/with-xvfb.sh tools/program-cost.sh BUILD [SECONDS]
+#   tools/with-xvfb.sh tools/program-cost.sh BUILD [SECONDS [ROUNDS]]
 set -euo pipefail
 
-build=${1:?usage: program-cost.sh BUILD [SECONDS]}
-seconds=${2:-20}
+build=${1:?usage: program-cost.sh BUILD [SECONDS [ROUNDS]]}
+seconds=${2:-10}
+rounds=${3:-3}
 settle_seconds=1     # start-up is left out: the measurement starts this long after the window shows
 window_timeout=100   # tenths of a second to wait for a window
 
@@ -65,7 +68,7 @@ drawing_area_size() {
     convert "$work/window.png" -fill white +opaque '#000000' -negate -trim -format '%w %h\n' info:
 }
 
-# Runs one command for the measured time; prints "CPU-MS FRAMES".
+# Runs one command for the measured time; prints "CPU-MICROSECONDS FRAMES".
 measure() {
     local title=$1 pid id
     shift
@@ -76,30 +79,47 @@ measure() {
     frames=$("$build/bin/frame_counter" "$id" "$seconds")
     c1=$(cpu_ns "$pid") || { echo "program-cost: $title ended during the run" >&2; return 1; }
     stop "$pid"
-    echo "$(( (c1 - c0) / 1000000 )) $frames"
+    echo "$(( (c1 - c0) / 1000 )) $frames"
 }
 
 for tool in reference_dialog frame_counter boxview wavegrid; do
     [ -x "$build/bin/$tool" ] || { echo "program-cost: $build/bin/$tool is not built" >&2; exit 1; }
 done
 
-echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, from ${settle_seconds} s after the window shows."
+echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, ${rounds} rounds, from ${settle_seconds} s after the window shows."
 echo "CPU = run time of every thread of the process (schedstat); frames = what the X server saw the window show."
 printf '%-22s %8s %8s %14s %14s\n' "run" "frames" "CPU ms" "CPU/frame ms" "vs reference"
-for program in wavegrid:Wavegrid boxview:Boxview; do
-    name=${program%%:*}
-    title=${program#*:}
+
+# One run's line: NAME FRAMES CPU-US [RATIO].
+row() {
+    awk -v n="$1" -v f="$2" -v us="$3" -v r="${4:-}" 'BEGIN {
+        printf "%-22s %8d %8.0f %14.3f %14s\n", n, f, us / 1000, (f > 0 ? us / 1000 / f : 0),
+               (r == "" ? "" : sprintf("%.2fx", r))
+    }'
+}
+
+for program in wavegrid:Wavegrid:1.3 boxview:Boxview:1.15; do
+    IFS=: read -r name title goal <<<"$program"
     read -r width height < <(drawing_area_size "$title" "$build/bin/$name")
-    read -r r1_ms r1_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
-    read -r p_ms p_frames < <(measure "$title" "$build/bin/$name")
-    read -r r2_ms r2_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
-    awk -v n="$name" -v w="$width" -v h="$height" \
-        -v r1m="$r1_ms" -v r1f="$r1_frames" -v pm="$p_ms" -v pf="$p_frames" -v r2m="$r2_ms" -v r2f="$r2_frames" '
-        function per(ms, f) { return f > 0 ? ms / f : 0 }
-        BEGIN {
-            ref = (per(r1m, r1f) + per(r2m, r2f)) / 2
-            printf "%-22s %8d %8d %14.3f %14s\n", "reference " w "x" h, r1f, r1m, per(r1m, r1f), ""
-            printf "%-22s %8d %8d %14.3f %13.2fx\n", n, pf, pm, per(pm, pf), (ref > 0 ? per(pm, pf) / ref : 0)
-            printf "%-22s %8d %8d %14.3f %14s\n", "reference " w "x" h, r2f, r2m, per(r2m, r2f), ""
-        }'
+    reference="reference ${width}x${height}"
+    read -r ref_us ref_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
+    row "$reference" "$ref_frames" "$ref_us"
+    ratios=()
+    for _ in $(seq 1 "$rounds"); do
+        read -r p_us p_frames < <(measure "$title" "$build/bin/$name")
+        read -r next_us next_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
+        ratio=$(awk -v pu="$p_us" -v pf="$p_frames" -v au="$ref_us" -v af="$ref_frames" \
+            -v bu="$next_us" -v bf="$next_frames" 'BEGIN {
+                ref = (af > 0 && bf > 0) ? (au / af + bu / bf) / 2 : 0
+                printf "%.4f", (ref > 0 && pf > 0) ? (pu / pf) / ref : 0
+            }')
+        ratios+=("$ratio")
+        row "$name" "$p_frames" "$p_us" "$ratio"
+        row "$reference" "$next_frames" "$next_us"
+        ref_us=$next_us
+        ref_frames=$next_frames
+    done
+    median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ v[NR] = $1 } END {
+        printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    echo "ratio: $name CPU per frame / reference = $median, the median of $rounds rounds (goal: at most $goal)"
 done
