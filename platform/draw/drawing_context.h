@@ -75,6 +75,9 @@ class DrawingContext {
     // Moves the current position (and restarts the dash pattern); returns the old position.
     // Inline with LineTo: a frame's wireframe makes ten thousand of these calls.
     Point MoveTo(int x, int y) {
+        // One handle for both jobs, as in every memory and window context: one test, one call.
+        if (outputHandle == attributeHandle && outputHandle != nullptr)
+            return outputHandle->MoveTo(x, y);
         Point old;
         if (outputHandle != nullptr && outputHandle != attributeHandle)
             old = outputHandle->MoveTo(x, y);
@@ -85,6 +88,8 @@ class DrawingContext {
     // A line in the selected pen from the current position to (x, y), end point excluded.
     // Dashes continue from the previous LineTo.
     BOOL LineTo(int x, int y) {
+        if (outputHandle == attributeHandle && outputHandle != nullptr)
+            return outputHandle->LineTo(x, y);
         if (attributeHandle != nullptr && attributeHandle != outputHandle)
             attributeHandle->MoveTo(x, y);
         return outputHandle != nullptr ? outputHandle->LineTo(x, y) : FALSE;
