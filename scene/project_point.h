@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/draw/pixel.h"
 #include "scene/matrix4.h"
 #include "scene/point4.h"
 
@@ -171,3 +172,38 @@ inline void ProjectPoints(const Matrix4& m, float width, float height, const Poi
         out[i] = ProjectPointScalar(m, width, height, points[i]);
 #endif
 }
+
+// Window pixels of `count` points held as separate x, y and z arrays: ToPixel of ProjectPoint's
+// window x and y for each. A mesh's whole frame goes through here, so the vector versions put a
+// point in each lane rather than a row, and need only the rows for x, y and w; every version
+// gives the plain one's pixels.
+void ProjectToPixels(const Matrix4& m, float width, float height, const float* x, const float* y,
+                     const float* z, int* pixelX, int* pixelY, std::size_t count);
+
+// The plain version, which the others must match.
+inline void ProjectToPixelsScalar(const Matrix4& m, float width, float height, const float* x,
+                                  const float* y, const float* z, int* pixelX, int* pixelY,
+                                  std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point4 p = ProjectPointScalar(m, width, height, Point4(x[i], y[i], z[i]));
+        pixelX[i] = ToPixel(p.x);
+        pixelY[i] = ToPixel(p.y);
+    }
+}
+
+#if defined(__SSE2__)
+void ProjectToPixelsSse2(const Matrix4& m, float width, float height, const float* x,
+                         const float* y, const float* z, int* pixelX, int* pixelY,
+                         std::size_t count);
+#endif
+
+// The build itself stays plain x86-64: the AVX version is compiled for AVX on its own (GCC's and
+// Clang's target attribute) and chosen at run time.
+#if defined(__SSE2__) && defined(__GNUC__)
+#define SCENEVIEW_PROJECT_AVX 1
+// Four points to a register; call it only where ProjectionHasAvx() is true.
+void ProjectToPixelsAvx(const Matrix4& m, float width, float height, const float* x, const float* y,
+                        const float* z, int* pixelX, int* pixelY, std::size_t count);
+// True where the processor and the system run AVX code.
+bool ProjectionHasAvx();
+#endif

@@ -61,6 +61,10 @@ class SceneView {
     Point4 Project(Point4 p);
     // Projects `count` points into `out`, each exactly as Project would.
     void ProjectMany(const Point4* points, Point4* out, std::size_t count);
+    // Window pixels of `count` points given as x, y and z arrays: ToPixel of the x and y that
+    // Project gives each.
+    void ProjectManyToPixels(const float* x, const float* y, const float* z, int* pixelX,
+                             int* pixelY, std::size_t count);
 
     // Sizes the viewport to dc's window and fits the projection to the box; 1 on success.
     int AttachWindow(DrawingContext* dc, Point4 boxMin, Point4 boxMax);
@@ -91,6 +95,14 @@ inline void SceneView::ProjectMany(const Point4* points, Point4* out, std::size_
         FormCombined();
     }
     ProjectPoints(combined, viewport.width, viewport.height, points, out, count);
+}
+
+inline void SceneView::ProjectManyToPixels(const float* x, const float* y, const float* z,
+                                           int* pixelX, int* pixelY, std::size_t count) {
+    if (combinedDirty == 1) {
+        FormCombined();
+    }
+    ProjectToPixels(combined, viewport.width, viewport.height, x, y, z, pixelX, pixelY, count);
 }
 
 inline Point4 SceneView::Project(Point4 p) {

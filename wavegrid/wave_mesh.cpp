@@ -4,9 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/draw/drawing_context.h"
-#include "platform/draw/pixel.h"
 #include "scene/scene_view.h"
 
 namespace wavegrid {
@@ -73,21 +77,39 @@ int NextPhase(int phase) {
 
 void ProjectVertices(SceneView& view, MeshVertex* vertices, int columns, int rows) {
     const std::size_t count = std::size_t(rows) * std::size_t(columns);
-    // The points are gathered a batch at a time before they are projected: a point made from
-    // the vertex and handed straight on would have its load wait behind the stores that made it.
-    std::array<Point4, kProjectionBatch> points;
-    std::array<Point4, kProjectionBatch> projected;
+    // A batch at a time, the coordinates gathered into arrays of their own so the projection
+    // can load a register's worth of points at once.
+    std::array<float, kProjectionBatch> x, y, z;
+    std::array<int, kProjectionBatch> pixelX, pixelY;
     for (std::size_t first = 0; first < count; first += kProjectionBatch) {
         const std::size_t n = std::min(count - first, kProjectionBatch);
-        for (std::size_t k = 0; k < n; ++k) {
-            const MeshVertex& v = vertices[first + k];
-            // The fourth component is not read by the projection.
-            points[k] = Point4(v.x, v.y, v.z, 0.0f);
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        // Four vertices at a time, each one's first 16 bytes (x, y, z and screenX) loaded whole
+        // and the four turned into rows of x, y and z: a store a row instead of one a float.
+        static_assert(sizeof(MeshVertex) >= sizeof(__m128));
+        for (; k + 4 <= n; k += 4) {
+            __m128 v0, v1, v2, v3;
+            std::memcpy(&v0, &vertices[first + k], sizeof v0);
+            std::memcpy(&v1, &vertices[first + k + 1], sizeof v1);
+            std::memcpy(&v2, &vertices[first + k + 2], sizeof v2);
+            std::memcpy(&v3, &vertices[first + k + 3], sizeof v3);
+            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+            _mm_storeu_ps(x.data() + k, v0);
+            _mm_storeu_ps(y.data() + k, v1);
+            _mm_storeu_ps(z.data() + k, v2);
         }
-        view.ProjectMany(points.data(), projected.data(), n);
+#endif
+        for (; k < n; ++k) {
+            const MeshVertex& v = vertices[first + k];
+            x[k] = v.x;
+            y[k] = v.y;
+            z[k] = v.z;
+        }
+        view.ProjectManyToPixels(x.data(), y.data(), z.data(), pixelX.data(), pixelY.data(), n);
         for (std::size_t k = 0; k < n; ++k) {
-            vertices[first + k].screenX = ToPixel(projected[k].x);
-            vertices[first + k].screenY = ToPixel(projected[k].y);
+            vertices[first + k].screenX = pixelX[k];
+            vertices[first + k].screenY = pixelY[k];
         }
     }
 }

@@ -94,6 +94,53 @@ void BM_ProjectMany(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectMany);
 
+// The grid as separate coordinate arrays, for the projections to pixels.
+struct GridArrays {
+    std::vector<float> x, y, z;
+};
+
+GridArrays MakeGridArrays() {
+    GridArrays arrays;
+    for (const Point4& p : MakeGrid()) {
+        arrays.x.push_back(p.x);
+        arrays.y.push_back(p.y);
+        arrays.z.push_back(p.z);
+    }
+    return arrays;
+}
+
+using PixelsFunction = void (*)(const Matrix4&, float, float, const float*, const float*,
+                                const float*, int*, int*, std::size_t);
+
+// The grid's window pixels, the whole grid in one call, by the given version.
+void BM_ProjectToPixels(benchmark::State& state, PixelsFunction project) {
+#if defined(SCENEVIEW_PROJECT_AVX)
+    if (project == ProjectToPixelsAvx && !ProjectionHasAvx()) {
+        state.SkipWithError("no AVX on this processor");
+        return;
+    }
+#endif
+    const GridArrays grid = MakeGridArrays();
+    SceneView view = MakeView();
+    view.Project(Point4(0, 0, 0));  // forms the combined matrix
+    std::vector<int> pixelX(kGridPoints), pixelY(kGridPoints);
+    for (auto _ : state) {
+        project(view.combined, view.viewport.width, view.viewport.height, grid.x.data(),
+                grid.y.data(), grid.z.data(), pixelX.data(), pixelY.data(), kGridPoints);
+        benchmark::DoNotOptimize(pixelX.data());
+        benchmark::DoNotOptimize(pixelY.data());
+        benchmark::ClobberMemory();
+    }
+    CountPoints(state);
+}
+BENCHMARK_CAPTURE(BM_ProjectToPixels, Scalar, ProjectToPixelsScalar);
+#if defined(__SSE2__)
+BENCHMARK_CAPTURE(BM_ProjectToPixels, Sse2, ProjectToPixelsSse2);
+#endif
+#if defined(SCENEVIEW_PROJECT_AVX)
+BENCHMARK_CAPTURE(BM_ProjectToPixels, Avx, ProjectToPixelsAvx);
+#endif
+
 // The reference: the same combined matrix, all in float, no caching and no rounding steps.
 void BM_PlainFloatReference(benchmark::State& state) {
     const std::vector<Point4> grid = MakeGrid();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/draw/drawing_context.h"
+#include "platform/draw/pixel.h"
 #include "platform/draw/recording_device.h"
 #include "scene/scene_view.h"
 
@@ -133,6 +134,32 @@ TEST_F(Grid, ProjectionTruncatesTowardZero) {
     // (-1, -1) lands on the origin exactly under the identity view.
     EXPECT_EQ(At(0, 0).screenX, 0);
     EXPECT_EQ(At(0, 0).screenY, 0);
+}
+
+TEST_F(Grid, EveryVertexGetsThePixelOfItsOwnProjection) {
+    // The dialog's kind of view, where z counts; grids whose vertex counts end a batch of 64,
+    // or a group of four, part way, as well as the full one.
+    SceneView view;
+    view.SetViewport(0, 0, 375, 317);
+    view.boxMin = Point4(-1.0f, -1.0f, -1.0f);
+    view.boxMax = Point4(1.0f, 1.0f, 1.0f);
+    view.FitToBox(45.0f, 375.0f / 317.0f);
+    view.SetRotation(45.0f, 10.0f, 0.0f, 1);
+    struct Size {
+        int columns, rows;
+    };
+    for (const Size size : {Size{kMeshColumns, kMeshRows}, Size{7, 3}, Size{13, 5}, Size{1, 1}}) {
+        ComputeHeights(vertices, size.columns, size.rows, 17);
+        ProjectVertices(view, vertices, size.columns, size.rows);
+        for (int k = 0; k < size.rows * size.columns; ++k) {
+            const MeshVertex& v = vertices[k];
+            const Point4 p = view.Project(Point4(v.x, v.y, v.z));
+            ASSERT_EQ(v.screenX, ToPixel(p.x))
+                << "vertex " << k << " of " << size.columns << "x" << size.rows;
+            ASSERT_EQ(v.screenY, ToPixel(p.y))
+                << "vertex " << k << " of " << size.columns << "x" << size.rows;
+        }
+    }
 }
 
 // The wireframe's exact move and line sequence, on a grid whose screen positions encode (i, j).

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/draw/mul_div.h"
 #include "platform/draw/pixel.h"
@@ -43,6 +44,53 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Usable where the scene code needs constants.
 static_assert(ToPixel(-0.5) == 0 && ToPixel(99.9) == 99);
+
+#if defined(__SSE2__)
+TEST(ToPixelsTest, EachLaneIsToPixelOfItsFloat) {
+    constexpr float kInfF = std::numeric_limits<float>::infinity();
+    const std::vector<ToPixelCase> floats{
+        {0.0f, 0},
+        {-0.0f, 0},
+        {99.9f, 99},
+        {-0.5f, 0},
+        {-99.9f, -99},
+        {std::nextafter(1.0f, 0.0f), 0},
+        {std::numeric_limits<float>::denorm_min(), 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::quiet_NaN(), 0},
+        {kInfF, INT_MAX},
+        {-kInfF, INT_MIN},
+        // The floats either side of 2^31, and of -2^31.
+        {2147483520.0f, 2147483520},
+        {2147483648.0f, INT_MAX},
+        {-2147483648.0f, INT_MIN},
+        {-2147483904.0f, INT_MIN},
+        {-2147483520.0f, -2147483520},
+        {1e30f, INT_MAX},
+        {-1e30f, INT_MIN},
+        {std::numeric_limits<float>::max(), INT_MAX},
+    };
+    // Each case in each lane, beside lanes that hold other cases.
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        for (int lane = 0; lane < 4; ++lane) {
+            float in[4];
+            int expected[4];
+            for (int k = 0; k < 4; ++k) {
+                const ToPixelCase& c =
+                    floats[(i + std::size_t((k - lane + 4) % 4)) % floats.size()];
+                in[k] = float(c.input);
+                expected[k] = c.expected;
+            }
+            int out[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), ToPixels(_mm_loadu_ps(in)));
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(out[k], expected[k]) << "input " << in[k] << " in lane " << k;
+                EXPECT_EQ(out[k], ToPixel(in[k])) << "input " << in[k] << " in lane " << k;
+            }
+        }
+    }
+}
+#endif
 
 TEST(ClampToIntTest, SaturatesAtTheIntRange) {
     EXPECT_EQ(ClampToInt(0), 0);
