@@ -1,5 +1,6 @@
 #include "platform/window/device_pixels.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <climits>
 #include <cmath>
@@ -25,20 +26,37 @@ bool Usable(double ratio) {
     return std::isfinite(ratio) && ratio > 0.0;
 }
 
+// The top-level window last asked about and the ratio kept for it. A frame converts a dozen
+// coordinates of the same window, and a property found by name walks all the class's property
+// names first. The guarded pointer goes null with its window, so a window made later at the
+// same address is never taken for it.
+struct KeptRatio {
+    QPointer<QWidget> window;
+    double ratio = kUnitRatio;
+};
+KeptRatio lastKept;
+
 }  // namespace
 
 DevicePixels::DevicePixels(double ratio) : ratio_(Usable(ratio) ? ratio : kUnitRatio) {}
 
 DevicePixels DevicePixels::Of(const QWidget* widget) {
     if (widget == nullptr) return DevicePixels(kUnitRatio);
+    QWidget* top = widget->window();
+    if (lastKept.window == top) return DevicePixels(lastKept.ratio);
     bool kept = false;
-    const double ratio = widget->window()->property(kKeptRatio).toDouble(&kept);
-    return DevicePixels(kept && Usable(ratio) ? ratio : ScreenRatio(widget));
+    const double ratio = top->property(kKeptRatio).toDouble(&kept);
+    if (!kept || !Usable(ratio)) return DevicePixels(ScreenRatio(widget));
+    lastKept = KeptRatio{top, ratio};
+    return DevicePixels(ratio);
 }
 
 DevicePixels DevicePixels::KeepRatio(QWidget* window) {
     const double ratio = ScreenRatio(window);
-    if (window != nullptr) window->setProperty(kKeptRatio, ratio);
+    if (window != nullptr) {
+        window->setProperty(kKeptRatio, ratio);
+        if (Usable(ratio)) lastKept = KeptRatio{window, ratio};
+    }
     return DevicePixels(ratio);
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "platform/window/device_pixels.h"
 
@@ -72,6 +74,29 @@ TEST(DevicePixelsTest, RectanglesAtTheIntRangeSaturate) {
     const QRect wide = DevicePixels(0.5).ToLogical(Rect{INT_MIN, 0, INT_MAX, 1});
     EXPECT_EQ(wide.left(), INT_MIN);
     EXPECT_EQ(wide.width(), INT_MAX);
+}
+
+// Each top-level window converts with its own kept ratio, however the calls alternate, and a
+// window made after another is gone never inherits the gone one's ratio.
+TEST(DevicePixelsTest, EachWindowConvertsWithItsOwnKeptRatio) {
+    constexpr const char* kKept = "sceneviewDevicePixelRatio";  // where KeepRatio keeps it
+    auto first = std::make_unique<QWidget>();
+    QWidget second;
+    first->setProperty(kKept, 2.0);
+    second.setProperty(kKept, 3.0);
+    auto* child = new QWidget(&second);
+    EXPECT_EQ(DevicePixels::Of(first.get()).Ratio(), 2.0);
+    EXPECT_EQ(DevicePixels::Of(child).Ratio(), 3.0);
+    EXPECT_EQ(DevicePixels::Of(first.get()).Ratio(), 2.0);
+    EXPECT_EQ(DevicePixels::Of(&second).Ratio(), 3.0);
+
+    first.reset();
+    QWidget later;  // may well take the gone window's address
+    EXPECT_EQ(DevicePixels::Of(&later).Ratio(), DevicePixels::ScreenRatio(&later));
+
+    const double screen = DevicePixels::KeepRatio(&second).Ratio();
+    EXPECT_EQ(screen, DevicePixels::ScreenRatio(&second));
+    EXPECT_EQ(DevicePixels::Of(child).Ratio(), screen);
 }
 
 }  // namespace
