@@ -47,7 +47,7 @@ void RunFrames(benchmark::State& state) {
 // A frame after the 25 ms the frame timer waits: the caches and the core's clock are as a real
 // frame finds them. Each frame is timed on its own, the pause left out.
 constexpr auto kFramePause = std::chrono::milliseconds(25);
-constexpr int kPausedFrames = 200;
+constexpr int kPausedFrames = 100;  // a repetition's worth
 
 template <class Frame>
 void RunPaused(benchmark::State& state, Frame&& frame) {
@@ -215,17 +215,20 @@ void PlainReferenceAfterPause(benchmark::State& state) {
 }
 BENCHMARK(PlainReferenceAfterPause)->UseManualTime()->Iterations(kPausedFrames);
 
-// Passes the runs to the console and keeps each one's time and allocations per frame.
+// Passes the runs to the console and keeps each benchmark's median time and allocations per
+// frame over its repetitions (a single run's figures when there is only one).
 class FrameReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            timeOf[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!(single || median) || run.iterations == 0) continue;
+            const std::string name = run.run_name.str();
+            timeOf[name] = run.GetAdjustedRealTime();
             const auto allocs = run.counters.find("allocs/frame");
-            if (allocs != run.counters.end())
-                allocationsOf[run.benchmark_name()] = allocs->second.value;
+            if (allocs != run.counters.end()) allocationsOf[name] = allocs->second.value;
         }
     }
     std::map<std::string, double> timeOf;
@@ -238,7 +241,16 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     SetResources(&wavegrid::kResources);
-    benchmark::Initialize(&argc, argv);
+    // Each benchmark runs in repetitions interleaved at random with the others', and the ratios
+    // are of medians: on a shared machine a single run can be a quarter off, and interleaving
+    // spreads a slow spell over frame and reference alike. Flags given on the command line win.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char minTime[] = "--benchmark_min_time=0.2";
+    std::vector<char*> args{argv[0], interleave, repetitions, minTime};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int argCount = int(args.size());
+    benchmark::Initialize(&argCount, args.data());
     wavegrid::DemoDialog dialog;
     if (dialog.Create() != TRUE) {
         std::fprintf(stderr, "the Wavegrid dialog could not be created\n");
@@ -265,11 +277,11 @@ int main(int argc, char** argv) {
                         frame / still);
     }
     const double pausedReference =
-        reporter.timeOf["PlainReferenceAfterPause/iterations:200/manual_time"];
+        reporter.timeOf["PlainReferenceAfterPause/iterations:100/manual_time"];
     if (pausedReference > 0) {
         std::printf(
             "ratio after a 25 ms pause: Wavegrid frame / plain loop = %.2f (goal: at most 1.5)\n",
-            reporter.timeOf["WavegridFrameAfterPause/iterations:200/manual_time"] /
+            reporter.timeOf["WavegridFrameAfterPause/iterations:100/manual_time"] /
                 pausedReference);
     }
     std::printf(
