@@ -1,7 +1,7 @@
 #pragma once
 
-// The raster's line, on its own: the one primitive a context's inline LineTo calls, so that the
-// installed headers need none of the raster's other parts.
+// The raster's line, on its own: what a context's inline LineTo calls, so that the installed
+// headers need none of the raster's other parts.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@
 std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LineStyle& style,
                       int* dashPhase);
 
-// TRUE when `p` is a pixel of `buffer`.
+// True when `p` is a pixel of `buffer`.
 inline bool IsInside(const PixelBuffer& buffer, Point p) {
     return unsigned(p.x) < unsigned(buffer.Width()) && unsigned(p.y) < unsigned(buffer.Height());
 }
