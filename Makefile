@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Two commands for a user: `make run` and `make test`. Everything installs what it needs first.
 BUILD     ?= build
 GENERATOR ?= Ninja

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Counts the frames a window shows, as the X server sees them: each change to the window's
 // contents raises a damage event, and the damage is cleared at once, so the next frame raises
 // the next one. The same count for our programs and for the reference dialog.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The reference for the whole-program cost: a minimal Qt 6 dialog whose drawing area, of the
 // programs' size, re-shows a ready image with QPainter::drawImage on a precise 25 ms timer. What
 // it costs a frame is what showing a frame costs a plain Qt program.

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #include "boxview/boxview_resources.h"
 
 #include <array>
 
 #include "shell/dialog_templates.h"
+
+using namespace sceneview;
 
 namespace boxview {
 

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #include "boxview/demo_dialog.h"
+
+#include <sceneview/platform/draw/pixel.h>
 
 #include <string_view>
 
-#include "platform/draw/pixel.h"
+using namespace sceneview;
 
 namespace boxview {
 

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "platform/draw/win_types.h"
-#include "scene/scene_view.h"
+#include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene/scene_view.h>
+
 #include "shell/demo_dialog_frame.h"
 
 namespace boxview {
@@ -9,7 +12,7 @@ namespace boxview {
 // Boxview's main dialog: a box with dashed axes and a marker pinned to (1, 1, 1).
 class DemoDialog : public DemoDialogFrame<DemoDialog> {
   public:
-    explicit DemoDialog(Window* parent = nullptr);
+    explicit DemoDialog(sceneview::Window* parent = nullptr);
     ~DemoDialog() override;
 
     // Attaches the view to the placeholder and starts the frame tick.
@@ -17,8 +20,8 @@ class DemoDialog : public DemoDialogFrame<DemoDialog> {
     // Draws one frame into the placeholder.
     void DrawFrame();
 
-    HICON icon = nullptr;
-    SceneView view;
+    sceneview::HICON icon = nullptr;
+    sceneview::SceneView view;
 };
 
 }  // namespace boxview

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Boxview on a real X server, driven with the pointer and the keyboard as a user would.
 
 #include <gtest/gtest.h>

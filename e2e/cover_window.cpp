@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Another program's plain X window, for tests that put something over our windows: a grey
 // window titled "Cover" at the given place, shown until the process is killed. Override-redirect,
 // so that no window manager moves it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Wavegrid on a high-density screen (QT_SCALE_FACTOR=2) against the same program at ratio 1:
 // the drawing area in device pixels, one-pixel lines, the hint at the font's device size, and a
 // drag that turns the scene as far as the same share of the area's width does at ratio 1.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // One of our programs on the X server, with its window and drawing area found on the screen.

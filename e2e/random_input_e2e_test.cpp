@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Both real programs on a real X server under thirty seconds of seeded random pointer input:
 // moves, drags, right clicks and left clicks (Wavegrid's check boxes among them, never "Close").
 // Afterwards each must still run, still draw, and still end with status 0 through "Close".

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 // The snapshot tool's PDF against its PNG of the same frame. pdftoppm renders the page at the
 // printing device's resolution, so a page unit is a pixel again, and the drawing area must show
 // the same lines, dashes, texts and colours in both; coarsely, since the page's lines are
 // anti-aliased vectors and the PNG's are our raster's pixels. Needs no X server.
 
 #include <gtest/gtest.h>
+#include <sceneview/platform/draw/pdf_device.h>
 
 #include <QColor>
 #include <QImage>
@@ -16,7 +19,8 @@
 
 #include "e2e/program_window.h"
 #include "e2e/x_session.h"
-#include "platform/draw/pdf_device.h"
+
+using namespace sceneview;
 
 namespace {
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The programs started where they cannot run: no display, an X display nobody serves, a Wayland
 // display whose compositor is gone, a window system Qt has no plugin for, an application object
 // that throws. Each must end with one line on stderr naming itself and what is missing, and

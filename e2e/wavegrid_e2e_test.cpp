@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Wavegrid on a real X server, driven with the pointer as a user would.
 
 #include <gtest/gtest.h>

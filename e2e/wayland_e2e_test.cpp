@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The programs on a real Wayland compositor: a headless Weston (tools/with-weston.sh), read back
 // through its screenshot protocol with weston-screenshooter. Weston's headless backend takes no
 // input, so the window is closed as a desktop session closes it, with SIGTERM; the pointer on

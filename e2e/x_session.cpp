@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "e2e/x_session.h"
 
 #include <signal.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Drives a real program on the X server named by DISPLAY, the way a user would: starts it,

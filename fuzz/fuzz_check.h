@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Invariant checks for the fuzz targets: a broken one prints what and where, then aborts, which

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Turns a fuzzer's bytes into the values the targets call with. Every value starts with one
@@ -6,14 +8,14 @@
 // raw bits read from the next bytes. Past the end of the input every read gives 0, so any input
 // decodes to a finite call sequence.
 
+#include <sceneview/platform/draw/win_types.h>
+
 #include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <limits>
-
-#include "platform/draw/win_types.h"
 
 class FuzzInput {
   public:
@@ -60,11 +62,11 @@ class FuzzInput {
     int Small(int lo, int hi) { return lo + int(Byte() % unsigned(hi - lo + 1)); }
 
     // A colour from three bytes.
-    COLORREF Colour() {
+    sceneview::COLORREF Colour() {
         const std::uint8_t r = Byte();
         const std::uint8_t g = Byte();
         const std::uint8_t b = Byte();
-        return RGB(r, g, b);
+        return sceneview::RGB(r, g, b);
     }
 
   private:

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seed inputs in fuzz/corpus/<target>/, encoded the way fuzz_input.h decodes them,
 so that every seed says in words which calls it makes. Run it again after changing a target's
 input layout; the fuzzers start from these and find the rest themselves."""

@@ -1,8 +1,17 @@
+// SPDX-License-Identifier: MIT
+
 // Fuzzes SceneView::DrawBoundingBox on a small bitmap: any box, any view reached by the scene
 // operations, any showAxes and showCoordinates, a drawing context in any state and map mode,
 // drawn directly or through a BufferedDC. Afterwards the context's pen, background mode, text
 // colour and mapping are what they were, every pen is deleted, only the overlay's colours (and
 // the buffered frame's background) appear, and a BufferedDC changed nothing outside its block.
+
+#include <sceneview/platform/draw/buffered_dc.h>
+#include <sceneview/platform/draw/device_context.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/platform/draw/pixel.h>
+#include <sceneview/scene/scene_view.h>
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -15,12 +24,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scene_ops.h"
-#include "platform/draw/buffered_dc.h"
-#include "platform/draw/device_context.h"
-#include "platform/draw/drawing_context.h"
-#include "platform/draw/gdi_objects.h"
-#include "platform/draw/pixel.h"
-#include "scene/scene_view.h"
+
+using namespace sceneview;
 
 namespace {
 

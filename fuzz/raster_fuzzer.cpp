@@ -1,8 +1,16 @@
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the raster: lines with any int end points, pens and dash phases, fills, block copies
 // and masked images on two small buffers, and the same through memory drawing contexts under
 // any map mode. Fills and copies are checked pixel for pixel against slow references; lines
 // against their extent, colours and stepped count, and against the same line drawn unclipped
 // into a larger buffer; context calls against the raster called directly on mapped points.
+
+#include <sceneview/platform/draw/device_context.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/platform/draw/pixel.h>
+#include <sceneview/platform/draw/raster.h>
 
 #include <algorithm>
 #include <climits>
@@ -15,11 +23,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/raster_reference.h"
-#include "platform/draw/device_context.h"
-#include "platform/draw/drawing_context.h"
-#include "platform/draw/gdi_objects.h"
-#include "platform/draw/pixel.h"
-#include "platform/draw/raster.h"
+
+using namespace sceneview;
 
 namespace {
 

@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
+
 #include "fuzz/raster_reference.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "fuzz/fuzz_check.h"
+
+using namespace sceneview;
 
 namespace {
 

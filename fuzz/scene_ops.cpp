@@ -1,13 +1,18 @@
+// SPDX-License-Identifier: MIT
+
 #include "fuzz/scene_ops.h"
+
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/pixel.h>
+#include <sceneview/scene/project_point.h>
 
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/draw/drawing_context.h"
-#include "platform/draw/pixel.h"
-#include "scene/project_point.h"
+
+using namespace sceneview;
 
 namespace {
 

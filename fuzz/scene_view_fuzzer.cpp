@@ -1,14 +1,19 @@
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the scene view: any sequence of SetRotation, Translate, Rotate, SetPerspective,
 // FitToBox, SetViewport and Project, with any floats (NaN, infinities and huge values included),
 // on a new view or on one fitted as the programs fit theirs. Each operation is checked for what
 // it must change and leave alone (scene_ops.cpp).
+
+#include <sceneview/scene/scene_view.h>
 
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/scene_ops.h"
-#include "scene/scene_view.h"
+
+using namespace sceneview;
 
 // One input: a new or fitted view, then up to kMaxSceneOps checked operations.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 // Writes a program's icon as PNG files, one per size asked for, for the desktop's icon theme:
 //   icon_export boxview|wavegrid OUT_DIR SIZE...  ->  OUT_DIR/<size>x<size>/apps/<program>.png
 // Each size is a whole-number enlargement of the largest pixel-art image that divides it, pixel
 // for pixel, so the art stays sharp at every size.
+
+#include <sceneview/platform/resource/icon.h>
+#include <sceneview/platform/resource/resources.h>
 
 #include <QDir>
 #include <QImage>
@@ -12,10 +17,10 @@
 #include <string_view>
 
 #include "boxview/boxview_resources.h"
-#include "platform/resource/icon.h"
-#include "platform/resource/resources.h"
 #include "shell/shell_ids.h"
 #include "wavegrid/wavegrid_resources.h"
+
+using namespace sceneview;
 
 namespace {
 

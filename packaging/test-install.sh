@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix, checks what landed there, then builds and runs
 # programs against it: a consumer that projects and draws off screen with SceneView::scene alone,
 # and so needs neither Qt Widgets nor xcb; one that links the window half; and the example that

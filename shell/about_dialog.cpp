@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: MIT
+
 #include "shell/about_dialog.h"
 
 #include "shell/shell_ids.h"
+
+using namespace sceneview;
 
 AboutDialog::AboutDialog() : Dialog(IDD_ABOUTBOX) {}
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What both programs' main dialogs share around their scenes: the about entry of the window menu,
@@ -5,47 +7,48 @@
 // DemoDialogFrame<DemoDialog> and supplies its own `icon`, `view`, SetupScene and DrawFrame, so
 // that it keeps its members in its own order.
 
+#include <sceneview/platform/draw/buffered_dc.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/resource/icon.h>
+#include <sceneview/platform/resource/resources.h>
+#include <sceneview/platform/window/data_exchange.h>
+#include <sceneview/platform/window/dialog.h>
+#include <sceneview/platform/window/menu.h>
+#include <sceneview/platform/window/message_map.h>
+#include <sceneview/platform/window/messages.h>
+#include <sceneview/platform/window/paint_dc.h>
+#include <sceneview/scene/scene_view.h>
+
 #include <string>
 #include <string_view>
 
-#include "platform/draw/buffered_dc.h"
-#include "platform/draw/drawing_context.h"
-#include "platform/resource/icon.h"
-#include "platform/resource/resources.h"
-#include "platform/window/data_exchange.h"
-#include "platform/window/dialog.h"
-#include "platform/window/menu.h"
-#include "platform/window/message_map.h"
-#include "platform/window/messages.h"
-#include "platform/window/paint_dc.h"
-#include "scene/scene_view.h"
 #include "shell/about_dialog.h"
 #include "shell/shell_ids.h"
 
 // What every frame starts with.
-inline constexpr COLORREF kFrameBackground = RGB(0, 0, 0);
-inline constexpr COLORREF kHintColour = RGB(255, 255, 0);
+inline constexpr sceneview::COLORREF kFrameBackground = sceneview::RGB(0, 0, 0);
+inline constexpr sceneview::COLORREF kHintColour = sceneview::RGB(255, 255, 0);
 inline constexpr std::string_view kHint = "Drag mouse to rotate...";
-inline constexpr Point kHintPosition{1, 1};
+inline constexpr sceneview::Point kHintPosition{1, 1};
 
 template <class DemoDialog>
-class DemoDialogFrame : public Dialog {
+class DemoDialogFrame : public sceneview::Dialog {
   public:
     // The common map: system commands, painting, the drag icon and the frame tick.
-    const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {
-            OnSysCommandEntry<&DemoDialogFrame::OnSysCommand>(),
-            OnPaintEntry<&DemoDialogFrame::OnPaint>(),
-            OnQueryDragIconEntry<&DemoDialogFrame::OnQueryDragIcon>(),
-            OnTimerEntry<&DemoDialogFrame::OnTimer>(),
+    const sceneview::MessageMap* GetMessageMap() const override {
+        static constexpr sceneview::MessageMapEntry entries[] = {
+            sceneview::OnSysCommandEntry<&DemoDialogFrame::OnSysCommand>(),
+            sceneview::OnPaintEntry<&DemoDialogFrame::OnPaint>(),
+            sceneview::OnQueryDragIconEntry<&DemoDialogFrame::OnQueryDragIcon>(),
+            sceneview::OnTimerEntry<&DemoDialogFrame::OnTimer>(),
         };
-        static const MessageMap map{Dialog::GetThisMessageMap(), entries};
+        static const sceneview::MessageMap map{Dialog::GetThisMessageMap(), entries};
         return &map;
     }
 
     // Opens the about box for commands 16 to 31; everything else is the platform's.
-    void OnSysCommand(UINT id, LPARAM) {
-        if ((id & SYSTEM_COMMAND_MASK) == IDM_ABOUTBOX) {
+    void OnSysCommand(sceneview::UINT id, sceneview::LPARAM) {
+        if ((id & sceneview::SYSTEM_COMMAND_MASK) == IDM_ABOUTBOX) {
             AboutDialog about;
             about.DoModal();
         } else {
@@ -59,23 +62,24 @@ class DemoDialogFrame : public Dialog {
             Default();
             return;
         }
-        PaintDC dc(this);
-        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.outputHandle), 0);
-        const int iconWidth = GetSystemMetrics(SM_CXICON);
-        const int iconHeight = GetSystemMetrics(SM_CYICON);
-        Rect rect;
+        sceneview::PaintDC dc(this);
+        SendMessage(sceneview::WM_ICONERASEBKGND,
+                    reinterpret_cast<sceneview::WPARAM>(dc.outputHandle), 0);
+        const int iconWidth = sceneview::GetSystemMetrics(sceneview::SM_CXICON);
+        const int iconHeight = sceneview::GetSystemMetrics(sceneview::SM_CYICON);
+        sceneview::Rect rect;
         GetClientRect(&rect);
         const int x = (rect.Width() - iconWidth + 1) / 2;
         const int y = (rect.Height() - iconHeight + 1) / 2;
-        DrawIcon(&dc, x, y, Self().icon);
+        sceneview::DrawIcon(&dc, x, y, Self().icon);
     }
 
     // The icon shown while the minimised dialog is dragged.
-    HICON OnQueryDragIcon() { return Self().icon; }
+    sceneview::HICON OnQueryDragIcon() { return Self().icon; }
 
     // Draws the next frame onto `printer`, a printing context, instead of the drawing area, in
     // the drawing area's client coordinates: the snapshot tool's vector pictures.
-    void PrintFrame(DrawingContext* printer) {
+    void PrintFrame(sceneview::DrawingContext* printer) {
         printTarget = printer;
         Self().DrawFrame();
         printTarget = nullptr;
@@ -83,12 +87,12 @@ class DemoDialogFrame : public Dialog {
 
     // One frame: stop the tick, poll the mouse, draw, start the tick again, so frames are the
     // period plus the drawing time apart and never pile up.
-    void OnTimer(UINT id) {
+    void OnTimer(sceneview::UINT id) {
         if (id == FRAME_TIMER) {
             KillTimer(FRAME_TIMER);
-            Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+            sceneview::Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
             if (placeholder == nullptr) return;  // no drawing area: the animation stops for good
-            DrawingContext* dc = placeholder->GetDC();
+            sceneview::DrawingContext* dc = placeholder->GetDC();
             Self().view.TrackMouse(dc);
             placeholder->ReleaseDC(dc);
             Self().DrawFrame();
@@ -98,7 +102,8 @@ class DemoDialogFrame : public Dialog {
     }
 
   protected:
-    explicit DemoDialogFrame(Window* parent) : Dialog(IDD_MAIN_DIALOG, parent) {}
+    explicit DemoDialogFrame(sceneview::Window* parent)
+        : sceneview::Dialog(IDD_MAIN_DIALOG, parent) {}
 
     // Opens the frame both programs draw: a BufferedDC over the placeholder's client area,
     // filled black, with the yellow hint at (1, 1); then `drawScene` draws on it, and closing
@@ -106,17 +111,18 @@ class DemoDialogFrame : public Dialog {
     // context). Nothing is drawn when there is no placeholder or context.
     template <class DrawScene>
     void DrawOnPlaceholder(DrawScene&& drawScene) {
-        Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+        sceneview::Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
         if (placeholder == nullptr) return;
-        Rect rect;
+        sceneview::Rect rect;
         placeholder->GetClientRect(&rect);
-        DrawingContext* target = printTarget != nullptr ? printTarget : placeholder->GetDC();
+        sceneview::DrawingContext* target =
+            printTarget != nullptr ? printTarget : placeholder->GetDC();
         if (target == nullptr) return;
         {
-            BufferedDC dc(target, &rect);
+            sceneview::BufferedDC dc(target, &rect);
             dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), kFrameBackground);
             dc.SetTextColor(kHintColour);
-            dc.SetBkMode(OPAQUE);
+            dc.SetBkMode(sceneview::OPAQUE);
             dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
             drawScene(dc);
         }
@@ -124,17 +130,19 @@ class DemoDialogFrame : public Dialog {
     }
 
     // Adds the about entry, sets the icons, lets the program set up its controls and its scene.
-    BOOL OnInitDialog() override {
+    sceneview::BOOL OnInitDialog() override {
         Dialog::OnInitDialog();
-        if (Menu* systemMenu = GetSystemMenu(FALSE)) {
-            const std::string about = LoadString(IDS_ABOUTBOX);
+        if (sceneview::Menu* systemMenu = GetSystemMenu(FALSE)) {
+            const std::string about = sceneview::LoadString(IDS_ABOUTBOX);
             if (!about.empty()) {
-                systemMenu->AppendMenu(MF_SEPARATOR);
-                systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+                systemMenu->AppendMenu(sceneview::MF_SEPARATOR);
+                systemMenu->AppendMenu(sceneview::MF_STRING, IDM_ABOUTBOX, about);
             }
         }
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Self().icon));
-        SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Self().icon));
+        SendMessage(sceneview::WM_SETICON, sceneview::ICON_BIG,
+                    reinterpret_cast<sceneview::LPARAM>(Self().icon));
+        SendMessage(sceneview::WM_SETICON, sceneview::ICON_SMALL,
+                    reinterpret_cast<sceneview::LPARAM>(Self().icon));
         if constexpr (requires(DemoDialog & d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
         Self().SetupScene();
         return TRUE;
@@ -143,5 +151,6 @@ class DemoDialogFrame : public Dialog {
   private:
     DemoDialog& Self() { return static_cast<DemoDialog&>(*this); }
 
-    DrawingContext* printTarget = nullptr;  // where PrintFrame draws; null: the drawing area
+    sceneview::DrawingContext* printTarget =
+        nullptr;  // where PrintFrame draws; null: the drawing area
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Runs a number of frames of a program's real main dialog on the offscreen platform, then ends
 // with its "Close" button, so that a memory checker sees a whole life: set-up, frames, teardown.
 //
@@ -6,6 +8,9 @@
 // The first half of the frames run at rest; in the second half a left-button drag turns the
 // scene and, in Wavegrid, the bounding box is drawn with its axes and coordinates. Exit status 0
 // when every frame ran and the live drawing objects are back to where they started.
+
+#include <sceneview/platform/resource/resources.h>
+#include <sceneview/platform/window/testing/widget_of.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -18,11 +23,11 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/resource/resources.h"
-#include "platform/window/testing/widget_of.h"
 #include "soak/frame_soak.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
+
+using namespace sceneview;
 
 namespace {
 

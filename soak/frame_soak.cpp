@@ -1,5 +1,9 @@
+// SPDX-License-Identifier: MIT
+
 #include "soak/frame_soak.h"
 
+#include <sceneview/platform/window/messages.h>
+#include <sceneview/platform/window/window.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -7,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/window/messages.h"
-#include "platform/window/window.h"
 #include "shell/shell_ids.h"
+
+using namespace sceneview;
 
 namespace soak {
 

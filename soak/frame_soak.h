@@ -1,15 +1,19 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the soak runs share: driving a dialog's frame tick directly, watching the live drawing
 // objects after each frame, and reading the process's resident memory.
 
+#include <sceneview/platform/draw/gdi_objects.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "platform/draw/gdi_objects.h"
-
+namespace sceneview {
 class Window;
+}  // namespace sceneview
 
 namespace soak {
 
@@ -18,7 +22,7 @@ std::size_t ResidentBytes();
 
 // Runs one frame tick of `dialog` as its timer would (WM_TIMER with the frame timer), then
 // lets Qt handle what the frame posted (the repaint of the drawing area).
-void Tick(Window& dialog);
+void Tick(sceneview::Window& dialog);
 
 // Lets Qt handle pending events (paints, input) without waiting.
 void HandleEvents();
@@ -39,8 +43,8 @@ class LiveObjectWatch {
     std::string Describe() const;
 
   private:
-    GdiCounts start_;
-    GdiCounts atFirstMismatch_;
+    sceneview::GdiCounts start_;
+    sceneview::GdiCounts atFirstMismatch_;
     long mismatches_ = 0;
     long firstMismatch_ = -1;
 };

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a program's dialog for a number of frames under valgrind's memcheck and fails when memcheck
 # reports a definitely lost block, or a memory error, with our code on its stack. Leaks and errors
 # wholly inside the system's libraries (Qt, fontconfig, glib, libc) count in the summary it prints

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 // A hundred thousand frames of each program's real dialog on the offscreen platform, ticked
 // directly instead of every 25 ms: no frame may leave a pen, bitmap or drawing context behind,
 // and resident memory must stay flat once the first frames have filled the caches.
 
 #include <gtest/gtest.h>
+#include <sceneview/platform/resource/resources.h>
+#include <sceneview/platform/window/testing/widget_of.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,12 +20,12 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/resource/resources.h"
-#include "platform/window/testing/widget_of.h"
 #include "shell/tests/dialog_harness.h"
 #include "soak/frame_soak.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
+
+using namespace sceneview;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails, naming the files, when clang-format (the one tools/install-deps.sh installs) would change
 # any C++ file of the tree. `make format` formats them.
 set -euo pipefail

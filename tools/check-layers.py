@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the include arrows of the platform's layers and the scene library.
 
 Arrows point down only: app -> window -> resource -> draw. The scene library's own files use
@@ -15,15 +16,16 @@ import sys
 LAYERS = ["draw", "resource", "window", "app"]
 # The one Qt-typed header the Qt-using layers above draw share: the view of a PixelBuffer as a
 # QImage, kept in one place rather than written again in each layer. Never installed.
-QT_BRIDGES = {"platform/draw/pixel_image.h"}
+QT_BRIDGES = {"sceneview/platform/draw/pixel_image.h"}
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q', re.MULTILINE)
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+# The library's headers are named <sceneview/...>, the programs' own "shell/...".
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<(sceneview/[^>]+)>)', re.MULTILINE)
 
 
 def layer_of(path):
     parts = pathlib.PurePosixPath(path).parts
-    if len(parts) >= 2 and parts[0] == "platform" and parts[1] in LAYERS:
-        return parts[1]
+    if len(parts) >= 3 and parts[:2] == ("sceneview", "platform") and parts[2] in LAYERS:
+        return parts[2]
     return None
 
 
@@ -37,16 +39,16 @@ def main(root):
     root = pathlib.Path(root)
     files = sorted(
         str(p.relative_to(root))
-        for folder in ("platform", "scene", "shell", "wavegrid", "boxview")
+        for folder in ("sceneview", "shell", "wavegrid", "boxview")
         for p in (root / folder).rglob("*")
         if p.suffix in (".h", ".cpp")
     )
-    qt_headers = {f for f in files if f.endswith(".h") and f.startswith("platform/")
+    qt_headers = {f for f in files if f.endswith(".h") and f.startswith("sceneview/platform/")
                   and QT_INCLUDE.search((root / f).read_text(encoding="utf-8"))}
     breaches = []
     graph = {}
     for f in files:
-        includes = INCLUDE.findall((root / f).read_text(encoding="utf-8"))
+        includes = [a or b for a, b in INCLUDE.findall((root / f).read_text(encoding="utf-8"))]
         in_tests = "/tests/" in f or "/bench/" in f or "/testing/" in f
         own = layer_of(f)
         for inc in includes:
@@ -55,15 +57,16 @@ def main(root):
                 # Tests of a layer may drive it from above (the application object).
                 if LAYERS.index(target) > LAYERS.index(own) and not (in_tests and own != "draw"):
                     breaches.append(f"{f}: the {own} layer includes {inc} of the {target} layer")
-            if f.startswith("scene/") and not f.startswith(("scene/window/", "scene/tests/")):
-                if inc.startswith("platform/") and target != "draw":
-                    breaches.append(f"{f}: the scene library includes {inc}; only platform/draw/ "
-                                    "is allowed outside scene/window/")
+            if f.startswith("sceneview/scene/") and not f.startswith(
+                    ("sceneview/scene/window/", "sceneview/scene/tests/")):
+                if inc.startswith("sceneview/platform/") and target != "draw":
+                    breaches.append(f"{f}: the scene library includes {inc}; only "
+                                    "sceneview/platform/draw/ is allowed outside scene/window/")
             if inc in qt_headers and not in_tests and inc not in QT_BRIDGES and layer_of(inc) != own:
                 breaches.append(f"{f}: includes {inc}, which carries a Qt type, from outside its layer")
             if inc in QT_BRIDGES and not in_tests and own not in ("draw", "window", "app"):
                 breaches.append(f"{f}: includes the Qt view {inc} outside the platform")
-            if not in_tests and (inc.startswith("platform/") or inc.startswith("scene/")):
+            if not in_tests and inc.startswith("sceneview/"):
                 a, b = unit_of(f), unit_of(inc)
                 if a != b:
                     graph.setdefault(a, set()).add(b)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each for a bounded time, side by side, from
 # its committed seed inputs (fuzz/corpus/<target>/, copied first so that the committed ones stay
 # as they are). A crash, a sanitizer report, a broken invariant, a leak or one input running

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages of a group, and nothing when all of them are present already.
 #   run  what building and starting the programs needs (`make run`)
 #   all  that and everything the tests, benchmarks, sanitizers and fuzzing need (the default)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole-program cost per frame: each program runs on the X server of DISPLAY
 # (tools/with-xvfb.sh gives a private one) alternately with the reference, a minimal Qt 6
 # dialog that re-shows a ready image of the same size every 25 ms (bench/reference_dialog):

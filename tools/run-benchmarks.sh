@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every benchmark in the build directory; each prints its figures beside its reference.
 set -euo pipefail
 build=${1:?usage: run-benchmarks.sh BUILD-DIR}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts one of the programs from the build directory. Without a display to show it on, it
 # writes a snapshot of the program's window instead and says where, building the snapshot tool
 # first (its log goes to BUILD/run-build.log and is shown when the build fails).

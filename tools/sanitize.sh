@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libraries and their unit and widget tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a build directory of their own, and runs those tests. Every
 # sanitizer stops the test at its first report, so any report fails the run.

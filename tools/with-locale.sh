@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command with LANG and LC_ALL set to a locale such as de_DE.UTF-8. When the system has
 # no such locale it is made with localedef into a private folder that LOCPATH names for the
 # command and that goes afterwards. Exits 77 (a skip to ctest) when the locale cannot be made.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command with a private XDG_RUNTIME_DIR when there is none (see runtime-dir.sh), so the
 # Qt programs it starts do not warn about it.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a private headless Weston: its own XDG_RUNTIME_DIR and socket, the pixman
 # renderer, and --debug so that weston-screenshooter can read the screen. WAYLAND_DISPLAY and
 # QT_QPA_PLATFORM=wayland are set for the command; Weston is stopped afterwards whatever the

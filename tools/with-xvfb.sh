@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command with DISPLAY set to a private Xvfb server on a free display, and stops the
 # server afterwards whatever the command does. Without XDG_RUNTIME_DIR the command gets a private
 # one for the run.

@@ -1,7 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #include "wavegrid/demo_dialog.h"
 
-#include "platform/draw/gdi_objects.h"
+#include <sceneview/platform/draw/gdi_objects.h>
+
 #include "wavegrid/wavegrid_ids.h"
+
+using namespace sceneview;
 
 namespace wavegrid {
 

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "platform/draw/win_types.h"
-#include "platform/window/controls/button.h"
-#include "scene/scene_view.h"
+#include <sceneview/platform/draw/win_types.h>
+#include <sceneview/platform/window/controls/button.h>
+#include <sceneview/scene/scene_view.h>
+
 #include "shell/demo_dialog_frame.h"
 #include "wavegrid/wave_mesh.h"
 
@@ -11,11 +14,11 @@ namespace wavegrid {
 // Wavegrid's main dialog: the animated wave surface and the bounding-box check boxes.
 class DemoDialog : public DemoDialogFrame<DemoDialog> {
   public:
-    explicit DemoDialog(Window* parent = nullptr);
+    explicit DemoDialog(sceneview::Window* parent = nullptr);
     ~DemoDialog() override;
 
     // The common map plus the "Bounding box" click.
-    const MessageMap* GetMessageMap() const override;
+    const sceneview::MessageMap* GetMessageMap() const override;
 
     // Unchecks "Bounding box" and disables the two boxes that depend on it.
     void SetupCheckBoxes();
@@ -28,18 +31,18 @@ class DemoDialog : public DemoDialogFrame<DemoDialog> {
     // Frees the vertex buffer.
     void ReleaseVertices();
 
-    Button axesCheck;
-    Button coordinatesCheck;
-    Button boundingBoxCheck;
-    HICON icon = nullptr;
-    SceneView view;
+    sceneview::Button axesCheck;
+    sceneview::Button coordinatesCheck;
+    sceneview::Button boundingBoxCheck;
+    sceneview::HICON icon = nullptr;
+    sceneview::SceneView view;
     MeshVertex* vertices = nullptr;
     int phase = 0;
     int columns = kMeshColumns;
     int rows = kMeshRows;
 
   protected:
-    void DoDataExchange(DataExchange* dx) override;
+    void DoDataExchange(sceneview::DataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #include "wavegrid/wave_mesh.h"
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/draw/drawing_context.h"
-#include "scene/scene_view.h"
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/scene/scene_view.h>
+
+using namespace sceneview;
 
 namespace wavegrid {
 

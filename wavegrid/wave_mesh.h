@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The wave surface: a grid of vertices whose heights follow a travelling wave, projected through
@@ -6,8 +8,10 @@
 
 #include <cstdint>
 
+namespace sceneview {
 class DrawingContext;
 class SceneView;
+}  // namespace sceneview
 
 namespace wavegrid {
 
@@ -33,8 +37,9 @@ void ComputeHeights(MeshVertex* vertices, int columns, int rows, int phase);
 // The phase of the next frame, kept in 0 to 359.
 int NextPhase(int phase);
 // Projects every vertex to window pixels, truncated toward zero.
-void ProjectVertices(SceneView& view, MeshVertex* vertices, int columns, int rows);
+void ProjectVertices(sceneview::SceneView& view, MeshVertex* vertices, int columns, int rows);
 // Draws the grid's edges with the pen selected into dc, every edge exactly once.
-void DrawWireframe(DrawingContext& dc, const MeshVertex* vertices, int columns, int rows);
+void DrawWireframe(sceneview::DrawingContext& dc, const MeshVertex* vertices, int columns,
+                   int rows);
 
 }  // namespace wavegrid

@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
+
 #include "wavegrid/wavegrid_resources.h"
 
 #include <array>
 
 #include "shell/dialog_templates.h"
 #include "wavegrid/wavegrid_ids.h"
+
+using namespace sceneview;
 
 namespace wavegrid {
 

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
-#include "platform/resource/resources.h"
+#include <sceneview/platform/resource/resources.h>
 
 namespace wavegrid {
 
 // Wavegrid's dialogs, strings, icon and version block.
-extern const ResourceSet kResources;
+extern const sceneview::ResourceSet kResources;
 
 }  // namespace wavegrid

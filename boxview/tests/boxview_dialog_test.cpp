@@ -1,7 +1,15 @@
+// SPDX-License-Identifier: MIT
+
 // The real Boxview dialog on the offscreen platform: its frames, its mouse handling, its ticks,
 // its window-menu commands and its minimised painting.
 
 #include <gtest/gtest.h>
+#include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/platform/draw/pixel.h>
+#include <sceneview/platform/resource/icon.h>
+#include <sceneview/platform/resource/resources.h>
+#include <sceneview/platform/window/messages.h>
+#include <sceneview/platform/window/testing/widget_of.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,13 +21,9 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/draw/gdi_objects.h"
-#include "platform/draw/pixel.h"
-#include "platform/resource/icon.h"
-#include "platform/resource/resources.h"
-#include "platform/window/messages.h"
-#include "platform/window/testing/widget_of.h"
 #include "shell/tests/dialog_harness.h"
+
+using namespace sceneview;
 
 namespace {
 

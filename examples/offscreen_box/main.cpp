@@ -1,14 +1,18 @@
+// SPDX-License-Identifier: MIT
+
 // Fits a view to a box, projects one of its corners and draws its edges into an off-screen
 // bitmap, which it saves as a PNG file:  offscreen_box [OUT.png]   (box.png when not given)
+
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/scene/scene_view.h>
 
 #include <QImage>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/draw/drawing_context.h"
-#include "platform/draw/gdi_objects.h"
-#include "scene/scene_view.h"
+using namespace sceneview;
 
 namespace {
 

@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: MIT
+
 // Fits a view to a box, projects a corner, and draws the box onto a small off-screen bitmap:
 // prints what it saw, and fails when the installed library gives anything else.
+
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/scene/scene_view.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/draw/drawing_context.h"
-#include "platform/draw/gdi_objects.h"
-#include "scene/scene_view.h"
+using namespace sceneview;
 
 int main() {
     SceneView view;

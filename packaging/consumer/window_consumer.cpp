@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: MIT
+
 // Links the window half of the installed library (AttachWindow and what it calls) and runs
 // without a display: a view given no drawing context has no window to measure and refuses.
 
+#include <sceneview/scene/scene_view.h>
+
 #include <cstdlib>
 
-#include "scene/scene_view.h"
+using namespace sceneview;
 
 int main() {
     SceneView view;

@@ -1,6 +1,15 @@
+// SPDX-License-Identifier: MIT
+
 #include "shell/tests/dialog_harness.h"
 
 #include <gtest/gtest.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/platform/draw/pixel_buffer.h>
+#include <sceneview/platform/draw/pixel_image.h>
+#include <sceneview/platform/resource/resources.h>
+#include <sceneview/platform/window/testing/widget_of.h>
+#include <sceneview/platform/window/window.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -9,13 +18,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "platform/draw/drawing_context.h"
-#include "platform/draw/gdi_objects.h"
-#include "platform/draw/pixel_buffer.h"
-#include "platform/draw/pixel_image.h"
-#include "platform/resource/resources.h"
-#include "platform/window/testing/widget_of.h"
-#include "platform/window/window.h"
+using namespace sceneview;
 
 namespace harness {
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // Renders a program's main dialog on Qt's offscreen platform after a number of frames and writes
 // the whole dialog as a PNG. It serves the README pictures, `make run` without a display, and
 // the tests. An OUT ending in .pdf gets the last frame drawn through the printing context
@@ -11,6 +13,9 @@
 //   snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N] [--scale R]
 //            [--bounding-box] [--axes] [--coordinates]
 
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/window/testing/widget_of.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -22,10 +27,10 @@
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
-#include "platform/draw/drawing_context.h"
-#include "platform/window/testing/widget_of.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
+
+using namespace sceneview;
 
 namespace {
 

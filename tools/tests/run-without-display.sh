@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `make run` and `make run-boxview` on a machine without a display: one line, and a picture of
 # the program's window where that line says.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Wavegrid's snapshot with every box checked, made under the C locale and under de_DE.UTF-8,
 # which writes 1.5 as "1,5": the corner coordinates must be drawn alike, so the two pictures
 # are the same pixel for pixel. Exits 77 (a skip) when the locale cannot be made.

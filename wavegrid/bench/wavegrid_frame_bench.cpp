@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+
 // The whole Wavegrid frame as the frame tick runs it (poll the mouse, then DrawFrame with its
 // BufferedDC and the one copy to the placeholder), on the real dialog off screen, beside a plain
 // loop that does the same work by hand: clear a buffer of the placeholder's size, move the wave
@@ -9,6 +11,7 @@
 // the moving wave lets it do. That figure is kept beside the others, as "still".
 
 #include <benchmark/benchmark.h>
+#include <sceneview/platform/draw/testing/allocation_counter.h>
 
 #include <QApplication>
 #include <chrono>
@@ -21,9 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/draw/testing/allocation_counter.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_resources.h"
+
+using namespace sceneview;
 
 namespace {
 

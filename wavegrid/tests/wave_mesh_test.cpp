@@ -1,15 +1,18 @@
+// SPDX-License-Identifier: MIT
+
 #include "wavegrid/wave_mesh.h"
 
 #include <gtest/gtest.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/pixel.h>
+#include <sceneview/platform/draw/recording_device.h>
+#include <sceneview/scene/scene_view.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/draw/drawing_context.h"
-#include "platform/draw/pixel.h"
-#include "platform/draw/recording_device.h"
-#include "scene/scene_view.h"
+using namespace sceneview;
 
 namespace wavegrid {
 namespace {

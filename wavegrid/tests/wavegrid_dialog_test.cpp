@@ -1,17 +1,21 @@
+// SPDX-License-Identifier: MIT
+
 // The real Wavegrid dialog on the offscreen platform: its start, its check boxes, its ending.
 
 #include <gtest/gtest.h>
+#include <sceneview/platform/window/testing/widget_of.h>
 
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
 
-#include "platform/window/testing/widget_of.h"
 #include "shell/tests/dialog_harness.h"
 #include "wavegrid/demo_dialog.h"
 #include "wavegrid/wavegrid_ids.h"
 #include "wavegrid/wavegrid_resources.h"
+
+using namespace sceneview;
 
 namespace wavegrid {
 namespace {

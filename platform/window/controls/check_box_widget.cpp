@@ -1,5 +1,0 @@
-#include "platform/window/controls/check_box_widget.h"
-
-void CheckBoxWidget::nextCheckState() {
-    if (automatic_) QCheckBox::nextCheckState();
-}

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+
+#include <sceneview/platform/app/application.h>
+#include <sceneview/platform/app/display_check.h>
+#include <sceneview/platform/app/session_end.h>
+#include <sceneview/platform/resource/resources.h>
+#include <sceneview/platform/window/application_hooks.h>
+#include <sceneview/platform/window/messages.h>
+#include <sceneview/platform/window/window.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sceneview {
+
+namespace {
+
+Application* registered = nullptr;
+bool running = false;
+
+void ApplyVersion(Application& app) {
+    if (app.appName.empty()) app.appName = GetVersionString("InternalName");
+    if (!app.appName.empty())
+        QCoreApplication::setApplicationName(QString::fromStdString(app.appName));
+    const ResourceSet* resources = GetResources();
+    if (resources != nullptr && resources->version != nullptr)
+        QCoreApplication::setApplicationVersion(
+            QString::fromStdString(FormatVersion(resources->version->fileVersion)));
+}
+
+// The end of the main window ends Run.
+void NotifyWindowDestroyed(const Window* window) {
+    if (!running || window == nullptr || registered == nullptr) return;
+    if (registered->mainWindow == window) QCoreApplication::quit();
+}
+
+Window* MainWindow() {
+    return registered != nullptr ? registered->mainWindow : nullptr;
+}
+
+// The session's request to end: the main window closes as its close button closes it.
+void CloseMainWindow() {
+    Window* main = MainWindow();
+    if (main != nullptr && main->IsWindow())
+        main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        QCoreApplication::quit();
+}
+
+BOOL RouteCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return registered != nullptr ? registered->OnCmdMsg(wParam, lParam, result) : FALSE;
+}
+
+// The name start-up failures are reported under: argv[0] without its folders.
+std::string programName = "program";
+
+void SetProgramName(int argc, char** argv) {
+    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return;
+    const std::string path = argv[0];
+    const std::size_t slash = path.find_last_of('/');
+    programName = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One line on stderr and status 1: how every failure to start ends.
+int FailStart(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), what.c_str());
+    return EXIT_FAILURE;
+}
+
+// A message Qt gave while the application was being made, with its context copied out.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+
+std::vector<HeldMessage>* heldMessages = nullptr;
+std::string startingPlatforms;
+
+// Qt reports a platform it cannot start (a plugin missing or failing) with several lines and a
+// qFatal that aborts; that becomes our one line and status 1. Everything else Qt says while
+// starting is held and shown once it is up, so a failure prints nothing but that line.
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::_Exit(FailStart("cannot start the window system \"" + startingPlatforms +
+                             "\" (no Qt platform plugin for it could be started)"));
+    }
+    auto owned = [](const char* s) { return s != nullptr ? std::string(s) : std::string(); };
+    heldMessages->push_back(HeldMessage{type, owned(context.file), owned(context.function),
+                                        owned(context.category), context.line, text});
+}
+
+void ShowHeldMessages(const std::vector<HeldMessage>& messages) {
+    for (const HeldMessage& m : messages) {
+        const QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
+                                         m.function.empty() ? nullptr : m.function.c_str(),
+                                         m.category.empty() ? nullptr : m.category.c_str());
+        qt_message_output(m.type, context, m.text);
+    }
+}
+
+// The Qt application, with what Qt says while making it held back (see HoldStartupMessage).
+std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv) {
+    std::vector<HeldMessage> held;
+    heldMessages = &held;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(&HoldStartupMessage);
+    auto release = [&] {
+        qInstallMessageHandler(previousHandler);
+        heldMessages = nullptr;
+        ShowHeldMessages(held);
+    };
+    std::unique_ptr<QApplication> application;
+    try {
+        application = std::make_unique<QApplication>(argc, argv);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+    return application;
+}
+
+int StartApplication(int& argc, char** argv) {
+    const std::string problem = DisplayProblem(argc, argv);
+    if (!problem.empty()) return FailStart(problem);
+
+    for (const std::string& platform : PlatformCandidates(argc, argv))
+        startingPlatforms += (startingPlatforms.empty() ? "" : ";") + platform;
+    const std::unique_ptr<QApplication> qtApplication = MakeQtApplication(argc, argv);
+    // Qt set every category of the C locale from the environment; numbers are written and read
+    // the same way whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
+
+    Application* app = Application::Instance();
+    if (app == nullptr) return FailStart("no application object: the program defines none");
+    const SessionEnd sessionEnd(&CloseMainWindow);
+    ApplyVersion(*app);
+    if (!app->InitInstance()) {
+        if (app->mainWindow != nullptr && app->mainWindow->IsWindow())
+            app->mainWindow->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
+}
+
+}  // namespace
+
+Application::Application(const char* name) : appName(name != nullptr ? name : "") {
+    // One application object per program: a second one stays unregistered.
+    if (registered != nullptr) return;
+    registered = this;
+    SetApplicationHooks(ApplicationHooks{&MainWindow, &RouteCommand, &NotifyWindowDestroyed});
+}
+
+Application::~Application() {
+    if (registered != this) return;
+    registered = nullptr;
+    SetApplicationHooks(ApplicationHooks{});
+}
+
+BOOL Application::InitInstance() {
+    return TRUE;
+}
+
+int Application::Run() {
+    // Without a main window nothing could ever end the loop.
+    if (mainWindow == nullptr || !mainWindow->IsWindow()) return ExitInstance();
+    running = true;
+    QApplication::exec();
+    running = false;
+    return ExitInstance();
+}
+
+int Application::ExitInstance() {
+    return EXIT_SUCCESS;
+}
+
+void Application::OnHelp() {}
+
+const MessageMap* Application::GetThisMessageMap() {
+    static const MessageMap map{CommandTarget::GetThisMessageMap(), {}};
+    return &map;
+}
+
+const MessageMap* Application::GetMessageMap() const {
+    return GetThisMessageMap();
+}
+
+Application* Application::Instance() {
+    return registered;
+}
+
+int RunApplication(int& argc, char** argv) {
+    SetProgramName(argc, argv);
+    try {
+        return StartApplication(argc, argv);
+    } catch (const std::exception& error) {
+        return FailStart(std::string("stopped: ") + error.what());
+    } catch (...) {
+        return FailStart("stopped by an unknown exception");
+    }
+}
+
+}  // namespace sceneview

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+
+#include <sceneview/platform/app/display_check.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace sceneview {
+
+namespace {
+
+constexpr std::string_view kPlatformOption = "-platform";
+constexpr std::string_view kDisplayOption = "-display";
+// Qt's own fallback, the platform it was built to start on.
+constexpr std::string_view kDefaultPlatform = "xcb";
+// What libwayland connects to when WAYLAND_DISPLAY is not set.
+constexpr std::string_view kDefaultWaylandDisplay = "wayland-0";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The value of a Qt option (`-name value`, or `--name value`); the last one given wins, as in Qt.
+std::string OptionValue(int argc, const char* const* argv, std::string_view name) {
+    std::string value;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+        if (arg.starts_with("--")) arg.remove_prefix(1);
+        if (arg == name) value = argv[++i];
+    }
+    return value;
+}
+
+bool IsWayland(std::string_view platform) {
+    return platform.starts_with("wayland");
+}
+
+std::string XcbProblem(int argc, const char* const* argv) {
+    std::string display = OptionValue(argc, argv, kDisplayOption);
+    if (display.empty()) display = Environment("DISPLAY");
+    if (display.empty()) {
+        return Environment("WAYLAND_DISPLAY").empty()
+                   ? "no X display to open (DISPLAY is not set)"
+                   : "no X display to open (DISPLAY is not set; QT_QPA_PLATFORM=wayland uses "
+                     "WAYLAND_DISPLAY)";
+    }
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    if (!failed) return "";
+    return "cannot open the display \"" + display +
+           "\" (is an X server or Wayland compositor running?)";
+}
+
+// True when something accepts connections on the Unix socket at `path`.
+bool Listening(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+std::string WaylandProblem() {
+    // A compositor that started us hands over a connected socket instead of a name.
+    if (!Environment("WAYLAND_SOCKET").empty()) return "";
+    std::string display = Environment("WAYLAND_DISPLAY");
+    if (display.empty()) display = kDefaultWaylandDisplay;
+    std::string path = display;
+    if (!display.starts_with('/')) {
+        const std::string runtimeDir = Environment("XDG_RUNTIME_DIR");
+        if (runtimeDir.empty()) {
+            return "cannot open the Wayland display \"" + display +
+                   "\" (XDG_RUNTIME_DIR is not set)";
+        }
+        path = runtimeDir + "/" + display;
+    }
+    if (Listening(path)) return "";
+    return "cannot open the Wayland display \"" + display + "\" (is a Wayland compositor running?)";
+}
+
+std::string ProblemOf(const std::string& platform, int argc, const char* const* argv) {
+    if (platform == kDefaultPlatform) return XcbProblem(argc, argv);
+    if (IsWayland(platform)) return WaylandProblem();
+    // offscreen, minimal, vnc, linuxfb, eglfs: nothing to connect to beforehand. A platform
+    // Qt has no plugin for is Qt's to report.
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> PlatformCandidates(int argc, const char* const* argv) {
+    std::string names = OptionValue(argc, argv, kPlatformOption);
+    if (names.empty()) names = Environment("QT_QPA_PLATFORM");
+    if (names.empty()) {
+        names = kDefaultPlatform;
+        // Qt's rule: a Wayland session starts on Wayland first, except on GNOME, where it
+        // stays with X11 (Xwayland).
+        if (Environment("XDG_SESSION_TYPE") == "wayland") {
+            const bool gnome =
+                Lower(Environment("XDG_CURRENT_DESKTOP")).find("gnome") != std::string::npos ||
+                Lower(Environment("XDG_SESSION_DESKTOP")).find("gnome") != std::string::npos;
+            if (!gnome) names = "wayland;" + names;
+        }
+    }
+    std::vector<std::string> candidates;
+    std::string_view rest = names;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find(';'), rest.size());
+        std::string_view entry = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        entry = entry.substr(0, entry.find(':'));  // "xcb:option=value" starts "xcb"
+        if (!entry.empty()) candidates.emplace_back(entry);
+    }
+    return candidates;
+}
+
+std::string DisplayProblem(int argc, const char* const* argv) {
+    const std::vector<std::string> candidates = PlatformCandidates(argc, argv);
+    std::string first;
+    for (const std::string& platform : candidates) {
+        std::string problem = ProblemOf(platform, argc, argv);
+        if (problem.empty()) return "";
+        if (first.empty()) first = std::move(problem);
+    }
+    const bool chosen = !OptionValue(argc, argv, kPlatformOption).empty() ||
+                        !Environment("QT_QPA_PLATFORM").empty();
+    if (!first.empty() && !chosen && Environment("DISPLAY").empty() &&
+        Environment("WAYLAND_DISPLAY").empty()) {
+        return "no display to open (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
+    return first;
+}
+
+}  // namespace sceneview

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The desktop session asking the program to end (SIGTERM, as at log-out or from a compositor
+// without a close button to press), turned into a call on the event loop: the application
+// closes its main window as the window's own close button does, so the program ends the way it
+// always does, with its usual exit status.
+
+#include <memory>
+
+namespace sceneview {
+
+class SessionEnd {
+  public:
+    // Takes over SIGTERM until destroyed, calling `end` from the event loop for each one; needs
+    // a running Qt application.
+    explicit SessionEnd(void (*end)());
+    ~SessionEnd();
+    SessionEnd(const SessionEnd&) = delete;
+    SessionEnd& operator=(const SessionEnd&) = delete;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sceneview

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+
+// Drawing benchmarks, each beside a reference measured in the same run:
+//  - our raster drawing one frame's 4902 wireframe segments, beside QPainter::drawLine of the
+//    same segments on a QImage of the same size;
+//  - one BufferedDC of the placeholder's size opened, filled and closed onto a bitmap, beside a
+//    plain memcpy of the same bytes;
+//  - a frame's texts through TextOut, beside the same texts drawn with nothing cached.
+// After the run the ratios are printed as "ratio:" lines.
+
+#include <benchmark/benchmark.h>
+#include <sceneview/platform/draw/bench/wireframe.h>
+#include <sceneview/platform/draw/buffered_dc.h>
+#include <sceneview/platform/draw/default_font.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/platform/draw/pixel_buffer.h>
+#include <sceneview/platform/draw/pixel_image.h>
+#include <sceneview/platform/draw/raster.h>
+#include <sceneview/platform/draw/testing/allocation_counter.h>
+#include <sceneview/platform/draw/tests/drawing_canvas.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace sceneview;
+
+namespace {
+
+// The placeholder of the programs' main dialogs.
+constexpr int kWidth = 375;
+constexpr int kHeight = 317;
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+const std::vector<Segment>& Wireframe() {
+    static const std::vector<Segment> segments = MakeWireframe(kWidth, kHeight);
+    return segments;
+}
+
+void WireframeRaster(benchmark::State& state) {
+    PixelBuffer buffer(kWidth, kHeight);
+    const LineStyle style{{PS_SOLID, 1, kGrey}, TRANSPARENT, kBlack};
+    for (auto _ : state) {
+        for (const Segment& s : Wireframe()) DrawLine(buffer, s.from, s.to, style, nullptr);
+        benchmark::DoNotOptimize(buffer.Data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["segments"] = double(Wireframe().size());
+}
+BENCHMARK(WireframeRaster);
+
+// The same segments through the drawing context, as the program draws them: pen selected,
+// MoveTo and LineTo per segment.
+void WireframeContext(benchmark::State& state) {
+    Canvas canvas(kWidth, kHeight);
+    DrawingContext& dc = canvas.dc;
+    for (auto _ : state) {
+        Pen pen(PS_SOLID, 1, kGrey);
+        Pen* oldPen = dc.SelectObject(&pen);
+        for (const Segment& s : Wireframe()) {
+            dc.MoveTo(s.from.x, s.from.y);
+            dc.LineTo(s.to.x, s.to.y);
+        }
+        dc.SelectObject(oldPen);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(WireframeContext);
+
+// Reference: Qt's raster engine, one painter per frame as a paint would have.
+void WireframeQPainter(benchmark::State& state) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QPen pen(QColor(128, 128, 128), 0);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setPen(pen);
+        for (const Segment& s : Wireframe()) {
+            painter.drawLine(QPoint(s.from.x, s.from.y), QPoint(s.to.x, s.to.y));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(WireframeQPainter);
+
+// One frame's surface: open over the target, fill black as DrawFrame does, close (one copy).
+void BufferedFrame(benchmark::State& state, bool pooled) {
+    Bitmap::SetStoragePooling(pooled);
+    Canvas target(kWidth, kHeight);
+    const Rect area{0, 0, kWidth, kHeight};
+    const std::uint64_t allocationsBefore = HeapAllocations();
+    for (auto _ : state) {
+        BufferedDC surface(&target.dc, &area);
+        surface.FillSolidRect(area, kBlack);
+    }
+    const std::uint64_t allocations = HeapAllocations() - allocationsBefore;
+    state.counters["heap_allocs_per_frame"] =
+        double(allocations) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    Bitmap::SetStoragePooling(true);
+}
+BENCHMARK_CAPTURE(BufferedFrame, pooled, true);
+BENCHMARK_CAPTURE(BufferedFrame, unpooled, false);
+
+// Reference: the bytes of one frame copied once.
+void FrameMemcpy(benchmark::State& state) {
+    std::vector<std::uint32_t> from(std::size_t(kWidth) * kHeight, 0);
+    std::vector<std::uint32_t> to(from.size(), 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(FrameMemcpy);
+
+// A frame's texts: the hint, three axis labels and eight corner coordinates.
+const std::vector<std::string>& FrameTexts() {
+    static const std::vector<std::string> texts = {"Drag mouse to rotate...",
+                                                   "+X",
+                                                   "+Y",
+                                                   "+Z",
+                                                   "(-1.0, -1.0, -1.0)",
+                                                   "(1.0, -1.0, -1.0)",
+                                                   "(1.0, 1.0, -1.0)",
+                                                   "(-1.0, 1.0, -1.0)",
+                                                   "(-1.0, -1.0, 1.0)",
+                                                   "(1.0, -1.0, 1.0)",
+                                                   "(1.0, 1.0, 1.0)",
+                                                   "(-1.0, 1.0, 1.0)"};
+    return texts;
+}
+
+// Where the texts go: spread over the frame.
+Point TextPosition(std::size_t i) {
+    constexpr int kColumnStep = 90;
+    constexpr int kRowStep = 40;
+    constexpr int kColumns = 4;
+    return Point{1 + int(i % kColumns) * kColumnStep, 1 + int(i / kColumns) * kRowStep};
+}
+
+void FrameTextContext(benchmark::State& state) {
+    Canvas canvas(kWidth, kHeight);
+    DrawingContext& dc = canvas.dc;
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 25, 255));
+    const std::uint64_t allocationsBefore = HeapAllocations();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < FrameTexts().size(); ++i) {
+            const Point at = TextPosition(i);
+            dc.TextOut(at.x, at.y, FrameTexts()[i]);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["heap_allocs_per_text"] =
+        double(HeapAllocations() - allocationsBefore) /
+        double(std::max<benchmark::IterationCount>(state.iterations(), 1)) /
+        double(FrameTexts().size());
+}
+BENCHMARK(FrameTextContext);
+
+// Reference: the same texts drawn with nothing kept between them, a wrapper image, a font and
+// a painter made for each text.
+void FrameTextUncached(benchmark::State& state) {
+    PixelBuffer buffer(kWidth, kHeight);
+    const FontSpec& face = GetDefaultFont();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < FrameTexts().size(); ++i) {
+            QImage image = ImageOf(buffer);
+            QFont font(QString::fromStdString(face.family));
+            font.setPixelSize(face.pixelSize);
+            font.setStyleStrategy(QFont::NoAntialias);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(QColor(255, 25, 255));
+            const Point at = TextPosition(i);
+            painter.drawText(QPoint(at.x, at.y + painter.fontMetrics().ascent()),
+                             QString::fromStdString(FrameTexts()[i]));
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(FrameTextUncached);
+
+// Passes the runs to the console and keeps each benchmark's real time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                timeOf[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> timeOf;
+};
+
+void PrintRatio(const RatioReporter& r, const char* label, const std::string& slow,
+                const std::string& fast, const char* goal) {
+    const auto a = r.timeOf.find(slow);
+    const auto b = r.timeOf.find(fast);
+    if (a == r.timeOf.end() || b == r.timeOf.end() || b->second <= 0.0) return;
+    std::printf("ratio: %s = %.2f (%s)\n", label, a->second / b->second, goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // QPainter's text and font set-up need an application; no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PrintRatio(reporter, "QPainter::drawLine / our raster, 4902 segments", "WireframeQPainter",
+               "WireframeRaster", "goal: at least 20");
+    PrintRatio(reporter, "QPainter::drawLine / our drawing context, 4902 segments",
+               "WireframeQPainter", "WireframeContext", "goal: at least 20");
+    PrintRatio(reporter, "BufferedDC frame / memcpy of the frame's bytes", "BufferedFrame/pooled",
+               "FrameMemcpy", "goal: at most 3");
+    PrintRatio(reporter, "uncached QPainter text / our TextOut, a frame's 12 texts",
+               "FrameTextUncached", "FrameTextContext", "above 1: the caches pay");
+    PrintRatio(reporter, "BufferedDC frame without the storage pool / with it",
+               "BufferedFrame/unpooled", "BufferedFrame/pooled", "above 1: the pool pays");
+    return 0;
+}

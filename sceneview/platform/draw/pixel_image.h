@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// A PixelBuffer seen as a Qt image without a copy: its 0xFFRRGGBB pixels are Format_RGB32 as
+// they lie. The image points into the buffer, so it must not outlive it nor see it resized; a
+// copy that lives on is ImageOf(buffer).copy(). Not installed: it carries a Qt type.
+
+#include <sceneview/platform/draw/pixel_buffer.h>
+
+#include <QImage>
+
+namespace sceneview {
+
+// Painting on this image paints on the buffer.
+QImage ImageOf(PixelBuffer& pixels);
+// A read-only view: Qt copies it before anything would be written to it.
+QImage ImageOf(const PixelBuffer& pixels);
+
+}  // namespace sceneview

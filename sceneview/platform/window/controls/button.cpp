@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+
+#include <sceneview/platform/window/controls/button.h>
+#include <sceneview/platform/window/native_window.h>
+
+namespace sceneview {
+
+int Button::GetCheck() const {
+    // Asking the window, as the classic wrapper does, so a program's own handler is honoured.
+    return int(const_cast<Button*>(this)->SendMessage(BM_GETCHECK));
+}
+
+void Button::SetCheck(int check) {
+    SendMessage(BM_SETCHECK, WPARAM(check));
+}
+
+UINT Button::GetButtonStyle() const {
+    const NativeWindow* native = GetNative();
+    return native != nullptr ? native->Style() & BS_TYPEMASK : 0;
+}
+
+}  // namespace sceneview

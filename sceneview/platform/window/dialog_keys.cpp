@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+
+#include <sceneview/platform/window/dialog_keys.h>
+#include <sceneview/platform/window/messages.h>
+#include <sceneview/platform/window/native_window.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <algorithm>
+
+namespace sceneview {
+
+namespace {
+
+struct KeyChord {
+    Qt::Key key;
+    Qt::KeyboardModifier modifiers;
+};
+
+// Alt+Space opens the window menu; window managers often keep it for themselves, so Shift+F10
+// and the Menu key open it too.
+constexpr KeyChord kWindowMenuKeys[] = {
+    {Qt::Key_Space, Qt::AltModifier},
+    {Qt::Key_F10, Qt::ShiftModifier},
+    {Qt::Key_Menu, Qt::NoModifier},
+};
+
+bool OpensWindowMenu(const QKeyEvent* key, Qt::KeyboardModifiers modifiers) {
+    return std::any_of(std::begin(kWindowMenuKeys), std::end(kWindowMenuKeys),
+                       [&](const KeyChord& chord) {
+                           return key->key() == chord.key && modifiers == chord.modifiers;
+                       });
+}
+
+}  // namespace
+
+DialogKeys::DialogKeys(NativeWindow& dialogWindow) : dialog(dialogWindow) {}
+
+void DialogKeys::SendCommand(NativeWindow& dialog, int commandId) {
+    const NativeWindow* control = dialog.FindChild(commandId);
+    Window* controlWindow = control != nullptr ? control->TargetWindow() : nullptr;
+    dialog.Send(WM_COMMAND, MAKEWPARAM(UINT(commandId), BN_CLICKED),
+                reinterpret_cast<LPARAM>(controlWindow));
+}
+
+bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || dialog.Target() == nullptr)
+        return QObject::eventFilter(watched, event);
+    return HandleKey(watched, static_cast<const QKeyEvent*>(event));
+}
+
+bool DialogKeys::HandleKey(QObject* watched, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (OpensWindowMenu(key, modifiers)) {
+        WindowMenu& menu = dialog.SystemMenu();
+        if (menu.Items(false) == nullptr) return false;
+        menu.Show(dialog.Widget()->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
+    if (modifiers != Qt::NoModifier) return false;
+    switch (key->key()) {
+        case Qt::Key_Escape:
+            SendCommand(dialog, IDCANCEL);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            // The focused push button, else the default button, else IDOK.
+            const NativeWindow* focused = NativeWindow::FromWidget(watched);
+            int commandId = IDOK;
+            if (focused != nullptr && focused->Parent() == &dialog &&
+                focused->GetKind() == NativeWindow::Kind::PushButton)
+                commandId = focused->Id();
+            else if (const NativeWindow* defaultButton = dialog.DefaultButton())
+                commandId = defaultButton->Id();
+            const NativeWindow* button = dialog.FindChild(commandId);
+            if (button != nullptr && !button->Widget()->isEnabled()) return true;
+            SendCommand(dialog, commandId);
+            return true;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            return MoveFocusInGroup(false);
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            return MoveFocusInGroup(true);
+        default:
+            return false;
+    }
+}
+
+bool DialogKeys::MoveFocusInGroup(bool forward) {
+    // Arrow keys move among the controls of the focused control's group: from a WS_GROUP control
+    // up to the next one, wrapping around.
+    const NativeWindow* current = NativeWindow::FromWidget(QApplication::focusWidget());
+    if (current == nullptr || current->Parent() != &dialog) return false;
+    const std::vector<NativeWindow*>& children = dialog.Children();
+    const auto count = std::ptrdiff_t(children.size());
+    const auto at = std::find(children.begin(), children.end(), current) - children.begin();
+    std::ptrdiff_t first = at;
+    while (first > 0 && (children[std::size_t(first)]->Style() & WS_GROUP) == 0) --first;
+    std::ptrdiff_t last = at + 1;
+    while (last < count && (children[std::size_t(last)]->Style() & WS_GROUP) == 0) ++last;
+    const std::ptrdiff_t size = last - first;
+    for (std::ptrdiff_t step = 1; step < size; ++step) {
+        const std::ptrdiff_t offset = forward ? step : size - step;
+        NativeWindow* next = children[std::size_t(first + (at - first + offset) % size)];
+        QWidget* nextWidget = next->Widget();
+        if (nextWidget->isVisible() && nextWidget->isEnabled() &&
+            nextWidget->focusPolicy() != Qt::NoFocus) {
+            nextWidget->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace sceneview

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The pointer as the programs poll it: where it is and which buttons are down, asked at the
+// moment of the call. On X11 the X server is asked, so a button held outside every window of the
+// program still counts; elsewhere the answer is the latest pointer state Qt has seen.
+//
+// "Pressed since the previous query" is known from the presses Qt delivered to the program and
+// from the button being down now and up at the previous query; a press and release both made
+// outside the program's windows between two queries leave no trace, as the X server reports only
+// the present state.
+
+#include <sceneview/platform/draw/win_types.h>
+
+#include <cstdint>
+
+namespace sceneview {
+
+class Window;
+
+// Virtual keys of the pointer buttons and the modifier keys.
+inline constexpr int VK_LBUTTON = 0x01;  // left button
+inline constexpr int VK_RBUTTON = 0x02;  // right button
+inline constexpr int VK_MBUTTON = 0x04;  // middle button
+inline constexpr int VK_SHIFT = 0x10;    // either Shift key
+inline constexpr int VK_CONTROL = 0x11;  // either Ctrl key
+inline constexpr int VK_MENU = 0x12;     // either Alt key
+
+// The bits of a GetAsyncKeyState result.
+inline constexpr std::uint16_t kKeyDownBit = 0x8000;     // down now
+inline constexpr std::uint16_t kKeyPressedBit = 0x0001;  // pressed since the previous query
+
+// The cursor position in screen (device) pixels; FALSE (and the point untouched) without a running
+// Qt application.
+BOOL GetCursorPos(Point* point);
+// The state of a pointer button or modifier key: bit 15 set while it is down, bit 0 set when a
+// button was pressed since the previous query of that button. 0 for other keys.
+std::int16_t GetAsyncKeyState(int virtualKey);
+
+// TRUE when the pointer is over `window`'s top-level window and no other top-level window lies
+// above it there. Where the platform cannot tell (no X server to ask), TRUE for a live window:
+// Qt then delivers the pointer of its own windows only.
+BOOL IsPointerOver(const Window* window);
+
+// How many times the X server has been asked for the pointer, for tests and benchmarks.
+unsigned PointerServerQueries();
+
+}  // namespace sceneview

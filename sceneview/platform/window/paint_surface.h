@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// How a native window's own painting and a program's drawing meet: the contexts of GetDC and
+// PaintDC over the window's surface, what WM_PAINT's default processing paints, and when the
+// surface is shown instead of the widget's own look.
+
+#include <sceneview/platform/draw/win_types.h>
+#include <sceneview/platform/window/backing_store_view.h>
+#include <sceneview/platform/window/window_surface.h>
+
+#include <cstdint>
+
+class QPaintEvent;
+
+namespace sceneview {
+
+class DrawingContext;
+class PixelBuffer;
+class Window;
+class WindowCore;
+
+class PaintSurface {
+  public:
+    // The surface of `window`; with `drawingStays` (a group box) what a program draws through
+    // GetDC replaces the window's own look until the next resize.
+    PaintSurface(WindowCore& window, bool drawingStays);
+
+    // A drawing context of the client area for `requester`; null when there is no widget.
+    DrawingContext* AcquireDC(Window* requester);
+    // Takes a context from AcquireDC back and shows what was drawn; 0 when it is not ours.
+    int ReleaseDC(DrawingContext* dc);
+    // The surface a paint context draws into, erased to the background colour; null when the
+    // window cannot be painted.
+    PixelBuffer* BeginPaint();
+    // Ends a paint context: what it drew is shown by this (or the next) paint.
+    void EndPaint();
+    // The colour the window's background is painted in.
+    COLORREF BackgroundColour() const;
+    // WM_PAINT's default processing: the window's own look, or the drawing that replaces it.
+    void PaintDefault();
+
+    // Qt event entry points of the host widget.
+    void HandlePaint(QPaintEvent* event);
+    void HandleResize();
+
+  private:
+    void DrawSurface();
+    // Sizes the surface to the client area in device pixels; true when it must be made again.
+    bool FitSurface();
+    void PrepareSurface();
+    DrawingContext* AcquireDirect(Window* requester);
+    int ReleaseDirect(DrawingContext* dc);
+    void ShowDirectFrame(bool shown);
+
+    WindowCore& window;
+    bool drawingStays;
+    WindowSurface surface;
+    QPaintEvent* paintEvent = nullptr;  // the paint event being handled, for Default
+    bool paintedDefault = false;
+    bool renderingOwnLook = false;
+
+    // A drawing area's frames go straight into the window's backing store: the context from
+    // GetDC draws there, ReleaseDC flushes that region when something was drawn, and the store
+    // keeps the frame for the window's own repaints.
+    BackingStoreView direct;
+    DrawingContext* directDc = nullptr;  // the context drawing into the open store
+    std::uint64_t writesAtAcquire = 0;
+    bool nestedDrew = false;   // another context drew while the store was open
+    bool directShown = false;  // the store holds the latest frame
+};
+
+}  // namespace sceneview

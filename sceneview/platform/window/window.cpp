@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/pixel.h>
+#include <sceneview/platform/resource/icon.h>
+#include <sceneview/platform/window/default_processing.h>
+#include <sceneview/platform/window/device_pixels.h>
+#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/pointer_read_scope.h>
+#include <sceneview/platform/window/window.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cstdint>
+
+namespace sceneview {
+
+namespace {
+
+// Where a widget's client area starts on the screen, in device pixels.
+QPoint DeviceOrigin(const QWidget* widget) {
+    return DevicePixels::Of(widget).ToDevice(widget->mapToGlobal(QPoint(0, 0)));
+}
+
+}  // namespace
+
+Window::Window() = default;
+
+Window::~Window() {
+    if (native == nullptr) return;
+    if (native->Owner() == this)
+        NativeWindow::Destroy(native);
+    else
+        native->DetachHandle(this);
+}
+
+int Window::GetDlgCtrlID() const {
+    return native != nullptr ? native->Id() : 0;
+}
+
+Window* Window::GetDlgItem(int id) const {
+    if (native == nullptr) return nullptr;
+    const NativeWindow* child = native->FindChild(id);
+    return child != nullptr ? child->TargetWindow() : nullptr;
+}
+
+Window* Window::GetParent() const {
+    if (native == nullptr || native->Parent() == nullptr) return nullptr;
+    return native->Parent()->TargetWindow();
+}
+
+BOOL Window::IsWindow() const {
+    return native != nullptr ? TRUE : FALSE;
+}
+
+void Window::GetClientRect(Rect* rect) const {
+    if (rect == nullptr) return;
+    *rect = Rect{};
+    if (native == nullptr || native->Widget() == nullptr) return;
+    const QWidget* widget = native->Widget();
+    const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
+    *rect = Rect{0, 0, size.width(), size.height()};
+}
+
+void Window::GetWindowRect(Rect* rect) const {
+    if (rect == nullptr) return;
+    *rect = Rect{};
+    if (native == nullptr || native->Widget() == nullptr) return;
+    const QWidget* widget = native->Widget();
+    QRect area;
+    if (widget->isWindow())
+        area = widget->frameGeometry();
+    else
+        area = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    *rect = DevicePixels::Of(widget).ToDevice(area);
+}
+
+BOOL Window::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
+    if (native == nullptr || native->Widget() == nullptr) return FALSE;
+    QWidget* widget = native->Widget();
+    const Rect device{x, y, ClampToInt(std::int64_t(x) + std::max(width, 0)),
+                      ClampToInt(std::int64_t(y) + std::max(height, 0))};
+    widget->setGeometry(DevicePixels::Of(widget).ToLogical(device));
+    if (repaint) widget->update();
+    return TRUE;
+}
+
+void Window::ScreenToClient(Point* point) const {
+    if (point == nullptr || native == nullptr || native->Widget() == nullptr) return;
+    // In device pixels throughout: a round trip through logical ones would lose the odd pixels.
+    const QPoint origin = DeviceOrigin(native->Widget());
+    *point = Point{ClampToInt(std::int64_t(point->x) - origin.x()),
+                   ClampToInt(std::int64_t(point->y) - origin.y())};
+}
+
+void Window::ClientToScreen(Point* point) const {
+    if (point == nullptr || native == nullptr || native->Widget() == nullptr) return;
+    const QPoint origin = DeviceOrigin(native->Widget());
+    *point = Point{ClampToInt(std::int64_t(point->x) + origin.x()),
+                   ClampToInt(std::int64_t(point->y) + origin.y())};
+}
+
+BOOL Window::EnableWindow(BOOL enable) {
+    if (native == nullptr || native->Widget() == nullptr) return FALSE;
+    QWidget* widget = native->Widget();
+    const BOOL wasDisabled = widget->testAttribute(Qt::WA_Disabled) ? TRUE : FALSE;
+    widget->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL Window::IsWindowEnabled() const {
+    if (native == nullptr || native->Widget() == nullptr) return FALSE;
+    return native->Widget()->testAttribute(Qt::WA_Disabled) ? FALSE : TRUE;
+}
+
+BOOL Window::ShowWindow(int command) {
+    if (native == nullptr || native->Widget() == nullptr) return FALSE;
+    QWidget* widget = native->Widget();
+    const BOOL wasVisible = widget->isHidden() ? FALSE : TRUE;
+    switch (command) {
+        case SW_HIDE:
+            widget->hide();
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+            if (widget->isWindow())
+                widget->showMinimized();
+            else
+                widget->show();
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+            if (widget->isWindow())
+                widget->showNormal();
+            else
+                widget->show();
+            break;
+        default:
+            widget->show();
+            break;
+    }
+    return wasVisible;
+}
+
+BOOL Window::IsWindowVisible() const {
+    if (native == nullptr || native->Widget() == nullptr) return FALSE;
+    return native->Widget()->isVisible() ? TRUE : FALSE;
+}
+
+BOOL Window::IsIconic() const {
+    if (native == nullptr || native->Widget() == nullptr) return FALSE;
+    const QWidget* widget = native->Widget();
+    return widget->isWindow() && widget->isMinimized() ? TRUE : FALSE;
+}
+
+void Window::SetWindowText(const std::string& text) {
+    if (native != nullptr) native->SetText(QString::fromStdString(text));
+}
+
+std::string Window::GetWindowText() const {
+    return native != nullptr ? native->Text().toStdString() : std::string();
+}
+
+void Window::Invalidate(BOOL) {
+    if (native != nullptr && native->Widget() != nullptr) native->Widget()->update();
+}
+
+void Window::UpdateWindow() {
+    if (native == nullptr || native->Widget() == nullptr) return;
+    if (native->Widget()->isVisible()) native->Widget()->repaint();
+}
+
+BOOL Window::DestroyWindow() {
+    if (native == nullptr) return FALSE;
+    NativeWindow::Destroy(native);
+    return TRUE;
+}
+
+DrawingContext* Window::GetDC() {
+    return native != nullptr ? native->Paint().AcquireDC(this) : nullptr;
+}
+
+int Window::ReleaseDC(DrawingContext* dc) {
+    return native != nullptr && dc != nullptr ? native->Paint().ReleaseDC(dc) : 0;
+}
+
+UINT Window::SetTimer(UINT id, UINT elapseMs, TIMERPROC callback) {
+    if (native == nullptr || !native->Timers().Start(id, elapseMs, callback)) return 0;
+    // The classic result is the identifier, and never 0 on success.
+    return id != 0 ? id : 1;
+}
+
+BOOL Window::KillTimer(UINT id) {
+    return native != nullptr && native->Timers().Stop(id) ? TRUE : FALSE;
+}
+
+Menu* Window::GetSystemMenu(BOOL revert) {
+    return native != nullptr ? native->SystemMenu().Items(revert != FALSE) : nullptr;
+}
+
+HICON Window::SetIcon(HICON icon, BOOL big) {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+HICON Window::GetIcon(BOOL big) const {
+    return native != nullptr ? native->GetIcon(big != FALSE) : nullptr;
+}
+
+LRESULT Window::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The native window stays alive while its message is handled, even when a handler
+    // destroys it.
+    NativeWindow* dispatching = native;
+    if (dispatching != nullptr) dispatching->EnterDispatch();
+    const PointerReadScope pointerReads;
+    const CurrentMessage outer = current;
+    current = CurrentMessage{message, wParam, lParam};
+    const LRESULT result = WindowProc(message, wParam, lParam);
+    current = outer;
+    if (dispatching != nullptr) dispatching->LeaveDispatch();
+    return result;
+}
+
+LRESULT Window::Default() {
+    return DefWindowProc(current.message, current.wParam, current.lParam);
+}
+
+const MessageMap* Window::GetThisMessageMap() {
+    static const MessageMap map{CommandTarget::GetThisMessageMap(), {}};
+    return &map;
+}
+
+const MessageMap* Window::GetMessageMap() const {
+    return GetThisMessageMap();
+}
+
+LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (const MessageMapEntry* entry = FindMessageEntry(GetMessageMap(), message, wParam))
+        return entry->handler(*this, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return native != nullptr ? DefaultProc(*native, message, wParam, lParam) : 0;
+}
+
+Window* WindowFromDC(DeviceContext* dc) {
+    // Surface contexts are made by this layer only, always with their window as the owner.
+    return static_cast<Window*>(SurfaceOwnerFromDC(dc));
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXICON:
+        case SM_CYICON:
+            return kLargeIconSize;
+        case SM_CXSMICON:
+        case SM_CYSMICON:
+            return kSmallIconSize;
+        case SM_CXSCREEN:
+        case SM_CYSCREEN: {
+            const QScreen* screen =
+                QGuiApplication::instance() != nullptr ? QGuiApplication::primaryScreen() : nullptr;
+            if (screen == nullptr) return 0;
+            const QSize size = DevicePixels(screen->devicePixelRatio()).ToDevice(screen->size());
+            return index == SM_CXSCREEN ? size.width() : size.height();
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace sceneview

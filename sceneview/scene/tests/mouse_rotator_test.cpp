@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+
+#include <gtest/gtest.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/scene/angles.h>
+#include <sceneview/scene/mouse_rotator.h>
+#include <sceneview/scene/scene_view.h>
+#include <sceneview/scene/tests/rotator_cases.h>
+
+#include <limits>
+#include <string>
+
+namespace sceneview {
+
+namespace {
+
+// Fills a record so that a poll which writes nothing can be told from one that writes zeros.
+constexpr Point4 kSentinel(-999.0f, -999.0f, -999.0f, -999.0f);
+
+// Checks a record against what the case expects of it.
+void ExpectRecord(const Point4& record, const RecordExpectation& expected, const char* which) {
+    const Point4& want = expected.written ? expected.value : kSentinel;
+    EXPECT_FLOAT_EQ(record.x, want.x) << which;
+    EXPECT_FLOAT_EQ(record.y, want.y) << which;
+    EXPECT_FLOAT_EQ(record.z, want.z) << which;
+    EXPECT_FLOAT_EQ(record.w, want.w) << which;
+}
+
+class MouseRotatorAdvance : public testing::TestWithParam<RotatorCase> {};
+
+TEST_P(MouseRotatorAdvance, FollowsDragStateMachine) {
+    const RotatorCase& c = GetParam();
+    MouseRotator r;
+    // What attaching to a window of this size leaves behind.
+    r.width = c.width;
+    r.height = c.height;
+    r.pixelsPerDegreeX = float(c.width * double(kOneOver180));
+    r.pixelsPerDegreeY = float(c.height * double(kOneOver180));
+    r.angleX = c.startX;
+    r.angleY = c.startY;
+    r.angleZ = c.startZ;
+
+    Point4 motion = kSentinel;
+    Point4 angles = kSentinel;
+    for (std::size_t i = 0; i < c.polls.size(); ++i) {
+        const RotatorPoll& poll = c.polls[i];
+        MouseReading reading;
+        reading.leftDown = poll.left ? 1 : 0;
+        reading.rightDown = poll.right ? 1 : 0;
+        reading.cursorX = poll.x;
+        reading.cursorY = poll.y;
+        motion = kSentinel;
+        angles = kSentinel;
+        EXPECT_EQ(r.Advance(reading, &motion, &angles), poll.result) << "poll " << i;
+    }
+    EXPECT_FLOAT_EQ(r.angleX, c.angleX);
+    EXPECT_FLOAT_EQ(r.angleY, c.angleY);
+    EXPECT_FLOAT_EQ(r.angleZ, c.angleZ);
+    EXPECT_EQ(r.dragging, c.dragging);
+    EXPECT_EQ(r.lastX, c.lastX);
+    EXPECT_EQ(r.lastY, c.lastY);
+    ExpectRecord(motion, c.motion, "motion");
+    ExpectRecord(angles, c.angles, "angles");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MouseRotatorAdvance, testing::ValuesIn(RotatorCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MouseRotatorAdvanceRecords, NullRecordsAreSkipped) {
+    MouseRotator r;
+    r.width = kWide;
+    r.height = kHigh;
+    r.pixelsPerDegreeX = 2.0f;
+    r.pixelsPerDegreeY = 1.0f;
+    MouseReading reading;
+    reading.leftDown = 1;
+    reading.cursorX = 10;
+    reading.cursorY = 10;
+    EXPECT_EQ(r.Advance(reading, nullptr, nullptr), 0);
+    reading.cursorX = 20;
+    EXPECT_EQ(r.Advance(reading, nullptr, nullptr), 1);
+    EXPECT_FLOAT_EQ(r.angleY, 5.0f);
+}
+
+TEST(MouseRotatorAdvanceRecords, ACoveredCursorCountsAsOutside) {
+    // Under another program's window: neither the right button nor a drag does anything, and a
+    // drag under way neither ends nor moves, as when the cursor leaves the window.
+    MouseRotator r;
+    r.width = kWide;
+    r.height = kHigh;
+    r.pixelsPerDegreeX = 2.0f;
+    r.pixelsPerDegreeY = 1.0f;
+    r.angleY = 30.0f;
+    MouseReading reading;
+    reading.overWindow = 0;
+    reading.rightDown = 1;
+    reading.cursorX = 10;
+    reading.cursorY = 10;
+    Point4 motion(7, 7, 7, 7), angles(7, 7, 7, 7);
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);
+    EXPECT_FLOAT_EQ(r.angleY, 30.0f);
+    reading.rightDown = 0;
+    reading.leftDown = 1;
+    reading.overWindow = 1;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);  // the drag starts
+    reading.cursorX = 30;
+    reading.overWindow = 0;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);
+    EXPECT_EQ(r.dragging, 1);
+    EXPECT_EQ(r.lastX, 10);
+    reading.overWindow = 1;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 1);
+    EXPECT_FLOAT_EQ(r.angleY, 40.0f);
+}
+
+TEST(MouseRotatorAdvanceRecords, PressedBitsAreNotRead) {
+    // Only the held state counts: a press seen since the last query does not start a drag.
+    MouseRotator r;
+    r.width = kWide;
+    r.height = kHigh;
+    MouseReading reading;
+    reading.leftPressed = 1;
+    reading.rightPressed = 1;
+    reading.cursorX = 10;
+    reading.cursorY = 10;
+    Point4 motion, angles;
+    EXPECT_EQ(r.Advance(reading, &motion, &angles), 0);
+    EXPECT_EQ(r.dragging, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A memory context draws into no window: there is no client area to measure or to read the
+// cursor in, so nothing is read and nothing changes.
+TEST(WindowlessContext, AttachAndPollsRefuseIt) {
+    DrawingContext memory;
+    ASSERT_EQ(memory.CreateCompatibleDC(nullptr), TRUE);
+    SceneView view;
+    view.SetRotation(45.0f, 10.0f, 0.0f, 1);
+    const Matrix4 modelView = view.modelView;
+
+    EXPECT_EQ(view.AttachWindow(&memory, Point4(-1, -1, -1), Point4(1, 1, 1)), 0);
+    EXPECT_EQ(view.viewport.width, 640.0f);
+    EXPECT_EQ(view.mouse.width, 0);
+    EXPECT_EQ(view.boxMax.x, 0.0f);
+
+    std::int32_t out[6] = {-1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(view.mouse.ReadMouse(&out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &memory),
+              0);
+    for (std::int32_t o : out) {
+        EXPECT_EQ(o, -1);
+    }
+    Point4 motion = kSentinel;
+    EXPECT_EQ(view.mouse.Update(&memory, &motion, nullptr), 0);
+    EXPECT_EQ(motion.x, kSentinel.x);
+    view.TrackMouse(&memory);
+    for (int e = 0; e < Matrix4::kElements; ++e) {
+        EXPECT_EQ(view.modelView.m[e], modelView.m[e]);
+    }
+}
+
+}  // namespace
+
+}  // namespace sceneview
