@@ -28,6 +28,13 @@ constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr int kMaxTabulatedColumns = 256;
 constexpr std::size_t kProjectionBatch = 64;
 
+// Any phase as its place in the cycle, 0 to 359, before anything is added to it: a phase near
+// the int limits would otherwise overflow, and a negative one would leave the cycle.
+int PhaseInCycle(int phase) {
+    const int p = phase % kFullTurn;
+    return p < 0 ? p + kFullTurn : p;
+}
+
 std::size_t Index(int i, int j, int columns) {
     return std::size_t(i) * std::size_t(columns) + std::size_t(j);
 }
@@ -47,7 +54,8 @@ void ReleaseVertices(MeshVertex*& vertices) noexcept {
     vertices = nullptr;
 }
 
-void ComputeHeights(MeshVertex* vertices, int columns, int rows, int phase) {
+void ComputeHeights(MeshVertex* vertices, int columns, int rows, int anyPhase) {
+    const int phase = PhaseInCycle(anyPhase);
     const float columnFactor = float((kTurnsAcrossGrid / columns) * kPercent);
     const float rowFactor = float((kTurnsAcrossGrid / rows) * kPercent);
     // The sine depends on the column alone and the cosine on the row alone, so a frame needs one
@@ -76,7 +84,7 @@ void ComputeHeights(MeshVertex* vertices, int columns, int rows, int phase) {
 }
 
 int NextPhase(int phase) {
-    return (phase + 1) % kFullTurn;
+    return (PhaseInCycle(phase) + 1) % kFullTurn;
 }
 
 void ProjectVertices(SceneView& view, MeshVertex* vertices, int columns, int rows) {

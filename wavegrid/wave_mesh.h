@@ -32,7 +32,8 @@ inline constexpr int kMeshRows = 50;
 void CreateGrid(MeshVertex*& vertices, int& columns, int& rows);
 // Frees the buffer, if any, and leaves the pointer null.
 void ReleaseVertices(MeshVertex*& vertices) noexcept;
-// Recomputes every vertex's world position and wave height for the given phase.
+// Recomputes every vertex's world position and wave height for the given phase. Phases are
+// degrees of a 360-step cycle: any int counts as its place in it, 0 to 359.
 void ComputeHeights(MeshVertex* vertices, int columns, int rows, int phase);
 // The phase of the next frame, kept in 0 to 359.
 int NextPhase(int phase);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace sceneview;
@@ -82,6 +83,33 @@ TEST_F(Grid, HeightsMatchThePerVertexFormulaBitForBit) {
                 ASSERT_EQ(At(i, j).y, float(2.0 * (double(i) / rows) - 1.0));
             }
         }
+    }
+}
+
+// Phases outside the cycle, up to the int limits, count as their place in it.
+TEST_F(Grid, AnyPhaseCountsAsItsPlaceInTheCycle) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct {
+        int phase;
+        int inCycle;
+    } cases[] = {{360, 0},
+                 {719, 359},
+                 {-1, 359},
+                 {-360, 0},
+                 {-361, 359},
+                 {kMax, kMax % 360},
+                 {kMin, kMin % 360 + 360},
+                 {kMax - 1, (kMax - 1) % 360}};
+    for (const auto& c : cases) {
+        ComputeHeights(vertices, columns, rows, c.inCycle);
+        std::vector<MeshVertex> expected(vertices, vertices + rows * columns);
+        ComputeHeights(vertices, columns, rows, c.phase);
+        for (int k = 0; k < rows * columns; ++k) {
+            ASSERT_EQ(vertices[k].z, expected[std::size_t(k)].z)
+                << "phase " << c.phase << " vertex " << k;
+        }
+        EXPECT_EQ(NextPhase(c.phase), (c.inCycle + 1) % 360) << "phase " << c.phase;
     }
 }
 

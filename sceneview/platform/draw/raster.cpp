@@ -379,12 +379,14 @@ void DrawMaskedImage(PixelBuffer& dest, Point origin, const PixelBuffer& image,
         return;
     }
     const auto [dx, dy, sx, sy, w, h] = block;
+    // The mask is packed, one byte a pixel row by row, whatever the image's own row spacing: a
+    // wrapped image's stride may be wider than its width.
     const i64 imageStride = image.Stride();
+    const i64 maskStride = image.Width();
     for (i64 r = 0; r < h; ++r) {
         std::uint32_t* to = dest.Data() + (dy + r) * dest.Stride() + dx;
-        const i64 sourceRow = (sy + r) * imageStride + sx;
-        const std::uint32_t* from = image.Data() + sourceRow;
-        const std::uint8_t* mask = opaque + sourceRow;
+        const std::uint32_t* from = image.Data() + (sy + r) * imageStride + sx;
+        const std::uint8_t* mask = opaque + (sy + r) * maskStride + sx;
         for (i64 c = 0; c < w; ++c) {
             if (mask[c] != 0) to[c] = from[c];
         }

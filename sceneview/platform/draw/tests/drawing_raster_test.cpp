@@ -452,6 +452,27 @@ TEST(MaskedImageTest, DrawsOnlyOpaquePixelsAndClips) {
     EXPECT_EQ(all.GetPixel(3, 2), image.GetPixel(2, 1));
 }
 
+// A wrapped image whose rows lie wider apart than its width: the mask stays packed, one byte a
+// pixel, so it is read by the width (reading it by the stride runs past its end).
+TEST(MaskedImageTest, MaskIsPackedWhenImageRowsAreWider) {
+    constexpr int kWidth = 3, kHeight = 3, kStride = 7;
+    const PixelBuffer gradient = Gradient(kStride, kHeight);
+    std::vector<std::uint32_t> rows(gradient.Data(), gradient.Data() + kStride * kHeight);
+    PixelBuffer image;
+    image.Wrap(rows.data(), kWidth, kHeight, kStride);
+    // Heap-allocated to its exact size, so a read past it is caught by AddressSanitizer too.
+    const std::vector<std::uint8_t> opaque{1, 1, 0, 0, 1, 1, 1, 0, 1};
+    PixelBuffer buffer = Paper(kWidth, kHeight);
+    DrawMaskedImage(buffer, Point{0, 0}, image, opaque.data());
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool shown = opaque[std::size_t(y * kWidth + x)] != 0;
+            EXPECT_EQ(buffer.GetPixel(x, y), shown ? image.GetPixel(x, y) : kPaper)
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace sceneview
