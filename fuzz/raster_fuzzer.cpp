@@ -173,9 +173,16 @@ void DoBlit(Surfaces& s, FuzzInput& in) {
 void DoMaskedImage(Surfaces& s, FuzzInput& in) {
     const bool intoA = in.Flag();
     PixelBuffer& dest = intoA ? s.A() : s.B();
-    PixelBuffer& image = intoA ? s.B() : s.A();
-    FillPattern(image, in.Byte());
+    PixelBuffer& whole = intoA ? s.B() : s.A();
+    FillPattern(whole, in.Byte());
+    // The image is the other buffer or a narrower view of it whose rows lie wider apart than its
+    // width, as a window's pixels are handed out.
+    const int narrower = in.Flag() ? in.Small(0, whole.Width()) : whole.Width();
+    PixelBuffer view;
+    view.Wrap(whole.Data(), narrower, whole.Height(), whole.Stride());
+    const PixelBuffer& image = view;
     const bool masked = in.Flag();
+    // Exactly as large as a packed mask, so a read past it is a sanitizer report.
     std::vector<std::uint8_t> mask(std::size_t(image.Width()) * std::size_t(image.Height()));
     for (std::uint8_t& m : mask) m = in.Byte();
     const Point at = ReadPoint(in);

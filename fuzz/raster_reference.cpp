@@ -70,7 +70,8 @@ PixelBuffer ExpectedMaskedImage(const PixelBuffer& before, i64 ox, i64 oy, const
             const i64 ix = x - ox;
             const i64 iy = y - oy;
             if (!Inside(image, ix, iy)) continue;
-            if (opaque != nullptr && opaque[std::size_t(iy * image.Stride() + ix)] == 0) continue;
+            // The mask is packed: one byte a pixel, rows image.Width() apart.
+            if (opaque != nullptr && opaque[std::size_t(iy * image.Width() + ix)] == 0) continue;
             At(out, x, y) = At(image, ix, iy);
         }
     }
