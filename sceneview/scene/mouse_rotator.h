@@ -31,6 +31,10 @@ struct MouseReading {
 
 /// Turns left-button drags inside the scene's window into rotation angles; the right button
 /// resets them. Polled once per frame, it handles no messages.
+///
+/// ReadMouse and Update read the real pointer over a window and live in the window half of the
+/// library (SceneView::scene_window); Advance and the state work off screen, with
+/// SceneView::scene alone.
 class MouseRotator {
   public:
     /// Cursor x at the start of the drag or its last rotating move; 0 when idle.
@@ -60,13 +64,16 @@ class MouseRotator {
     virtual ~MouseRotator();
 
     /// Reads the cursor (client pixels of dc's window) and both buttons; 0 and nothing written
-    /// when dc is null, draws into no window, or the cursor cannot be read.
+    /// when dc is null, draws into no window, or the cursor cannot be read. Needs a window; in
+    /// the window half of the library.
     int ReadMouse(std::int32_t* leftDown, std::int32_t* leftPressed, std::int32_t* rightDown,
                   std::int32_t* rightPressed, std::int32_t* cursorX, std::int32_t* cursorY,
                   DrawingContext* dc);
-    /// Polls the pointer through dc and advances the drag; 1 when angles must be applied.
+    /// Polls the pointer through dc and advances the drag; 1 when angles must be applied. Needs a
+    /// window, as ReadMouse does; in the window half of the library.
     int Update(DrawingContext* dc, Point4* motion, Point4* angles);
-    /// Advances the drag by one poll already read; 1 when angles must be applied.
+    /// Advances the drag by one poll already read; 1 when angles must be applied. Works off
+    /// screen: the readings may come from anywhere.
     int Advance(const MouseReading& reading, Point4* motion, Point4* angles);
 };
 

@@ -7,6 +7,10 @@
 /// (a Qt widget behind a pimpl); it receives that window's messages through WindowProc, its
 /// message map and the default processing. An object that stands for no window answers every
 /// query with an empty result.
+///
+/// This header and the windowing library behind it come with the window half of the scene view
+/// (SceneView::scene_window, pkg-config `sceneview-window`): SceneView::AttachWindow and
+/// SceneView::TrackMouse take a context from GetDC of such a window.
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/command_target.h>
