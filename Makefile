@@ -10,7 +10,7 @@ RUN_LOG    = $(BUILD)/run-build.log
 # of their own. One that exists keeps its choice; `make build` and `make test` turn them on.
 RUN_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DSCENEVIEW_BUILD_TESTS=OFF -DSCENEVIEW_BUILD_BENCHMARKS=OFF)
 
-.PHONY: all deps configure build run run-boxview test fuzz bench soak screenshots format clean
+.PHONY: all deps configure build run run-boxview test docs fuzz bench soak screenshots format clean
 
 all: build
 
@@ -46,6 +46,11 @@ test: build
 	@tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@tools/sanitize.sh $(BUILD)-asan
 	@tools/fuzz.sh 15 $(BUILD)-fuzz
+
+# The API reference, from the headers the build installs and the README, into $(BUILD)/docs/html;
+# a Doxygen warning fails it, as it fails `make test`.
+docs: build
+	@tools/build-docs.sh $(BUILD) $(BUILD)/docs
 
 # Longer fuzzing: five minutes a target.
 fuzz: deps

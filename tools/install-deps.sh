@@ -19,6 +19,7 @@ test_packages=(
     xvfb xdotool imagemagick poppler-utils locales weston
     desktop-file-utils appstream clang-format python3
     clang libclang-rt-dev valgrind
+    doxygen
 )
 
 case "$group" in

@@ -2,11 +2,12 @@
 
 #pragma once
 
-// The per-point work of SceneView::Project: clip coordinates through a matrix, then the window
-// position. Every sum and quotient is formed in double and rounded to float where the value is
-// kept. Inline because it runs for every drawn vertex of every frame; on SSE2 the rows are
-// worked in pairs, lane by lane in the same order as the plain version, so both give the same
-// bits.
+/// \file
+/// The per-point work of SceneView::Project: clip coordinates through a matrix, then the window
+/// position. Every sum and quotient is formed in double and rounded to float where the value is
+/// kept. Inline because it runs for every drawn vertex of every frame; on SSE2 the rows are
+/// worked in pairs, lane by lane in the same order as the plain version, so both give the same
+/// bits.
 
 #include <sceneview/platform/draw/pixel.h>
 #include <sceneview/scene/matrix4.h>
@@ -21,7 +22,7 @@
 
 namespace sceneview {
 
-// Plain scalar projection; the definition the vector version must match bit for bit.
+/// Plain scalar projection; the definition the vector version must match bit for bit.
 inline Point4 ProjectPointScalar(const Matrix4& m, float width, float height, Point4 p) {
     const double x = p.x, y = p.y, z = p.z;
     const float* e = m.m;
@@ -36,14 +37,15 @@ inline Point4 ProjectPointScalar(const Matrix4& m, float width, float height, Po
 }
 
 #if defined(__SSE2__)
-// A matrix and viewport made ready for the vector projection: the matrix's columns as doubles,
-// rows 0 and 1 side by side, then rows 2 and 3. Made once, it serves every point of a frame.
+/// A matrix and viewport made ready for the vector projection: the matrix's columns as doubles,
+/// rows 0 and 1 side by side, then rows 2 and 3. Made once, it serves every point of a frame.
 struct PreparedProjection {
-    __m128d column01[4];
-    __m128d column23[4];
-    __m128d halfSize;
+    __m128d column01[4];  ///< column j of rows 0 and 1
+    __m128d column23[4];  ///< column j of rows 2 and 3
+    __m128d halfSize;     ///< half the width, then half the height
 };
 
+/// Makes `m` and the viewport ready for ProjectPrepared.
 inline PreparedProjection PrepareProjection(const Matrix4& m, float width, float height) {
     const __m128 row0 = _mm_loadu_ps(m.m);
     const __m128 row1 = _mm_loadu_ps(m.m + 4);
@@ -67,7 +69,7 @@ inline PreparedProjection PrepareProjection(const Matrix4& m, float width, float
     return s;
 }
 
-// The same projection with rows 0 and 1, and rows 2 and 3, side by side in double lanes.
+/// The same projection with rows 0 and 1, and rows 2 and 3, side by side in double lanes.
 inline Point4 ProjectPrepared(const PreparedProjection& s, Point4 p) {
     __m128 point;
     std::memcpy(&point, &p.x, sizeof point);
@@ -104,9 +106,9 @@ inline Point4 ProjectPrepared(const PreparedProjection& s, Point4 p) {
     return result;
 }
 
-// One point: the matrix worked into lanes as the point goes, which for a single call keeps
-// everything in registers (going through PreparedProjection costs Project a fifth more, measured
-// with scene_bench). The same steps as ProjectPrepared, so the same bits.
+/// One point: the matrix worked into lanes as the point goes, which for a single call keeps
+/// everything in registers (going through PreparedProjection costs Project a fifth more, measured
+/// with scene_bench). The same steps as ProjectPrepared, so the same bits.
 inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Point4 p) {
     const __m128 row0 = _mm_loadu_ps(m.m);
     const __m128 row1 = _mm_loadu_ps(m.m + 4);
@@ -155,7 +157,7 @@ inline Point4 ProjectPointSse2(const Matrix4& m, float width, float height, Poin
 }
 #endif
 
-// The projection the view uses: the vector version where there is one.
+/// The projection the view uses: the vector version where there is one.
 inline Point4 ProjectPoint(const Matrix4& m, float width, float height, Point4 p) {
 #if defined(__SSE2__)
     return ProjectPointSse2(m, width, height, p);
@@ -164,8 +166,8 @@ inline Point4 ProjectPoint(const Matrix4& m, float width, float height, Point4 p
 #endif
 }
 
-// Projects `count` points with one matrix and viewport, as ProjectPoint does each of them; the
-// matrix is made ready once instead of for every point.
+/// Projects `count` points with one matrix and viewport, as ProjectPoint does each of them; the
+/// matrix is made ready once instead of for every point.
 inline void ProjectPoints(const Matrix4& m, float width, float height, const Point4* points,
                           Point4* out, std::size_t count) {
 #if defined(__SSE2__)
@@ -177,14 +179,14 @@ inline void ProjectPoints(const Matrix4& m, float width, float height, const Poi
 #endif
 }
 
-// Window pixels of `count` points held as separate x, y and z arrays: ToPixel of ProjectPoint's
-// window x and y for each. A mesh's whole frame goes through here, so the vector versions put a
-// point in each lane rather than a row, and need only the rows for x, y and w; every version
-// gives the plain one's pixels.
+/// Window pixels of `count` points held as separate x, y and z arrays: ToPixel of ProjectPoint's
+/// window x and y for each. A mesh's whole frame goes through here, so the vector versions put a
+/// point in each lane rather than a row, and need only the rows for x, y and w; every version
+/// gives the plain one's pixels.
 void ProjectToPixels(const Matrix4& m, float width, float height, const float* x, const float* y,
                      const float* z, int* pixelX, int* pixelY, std::size_t count);
 
-// The plain version, which the others must match.
+/// The plain version, which the others must match.
 inline void ProjectToPixelsScalar(const Matrix4& m, float width, float height, const float* x,
                                   const float* y, const float* z, int* pixelX, int* pixelY,
                                   std::size_t count) {
@@ -196,6 +198,7 @@ inline void ProjectToPixelsScalar(const Matrix4& m, float width, float height, c
 }
 
 #if defined(__SSE2__)
+/// Two points to a register.
 void ProjectToPixelsSse2(const Matrix4& m, float width, float height, const float* x,
                          const float* y, const float* z, int* pixelX, int* pixelY,
                          std::size_t count);
@@ -204,11 +207,12 @@ void ProjectToPixelsSse2(const Matrix4& m, float width, float height, const floa
 // The build itself stays plain x86-64: the AVX version is compiled for AVX on its own (GCC's and
 // Clang's target attribute) and chosen at run time.
 #if defined(__SSE2__) && defined(__GNUC__)
+/// Defined where ProjectToPixelsAvx and ProjectionHasAvx exist.
 #define SCENEVIEW_PROJECT_AVX 1
-// Four points to a register; call it only where ProjectionHasAvx() is true.
+/// Four points to a register; call it only where ProjectionHasAvx() is true.
 void ProjectToPixelsAvx(const Matrix4& m, float width, float height, const float* x, const float* y,
                         const float* z, int* pixelX, int* pixelY, std::size_t count);
-// True where the processor and the system run AVX code.
+/// True where the processor and the system run AVX code.
 bool ProjectionHasAvx();
 #endif
 

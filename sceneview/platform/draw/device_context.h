@@ -2,10 +2,11 @@
 
 #pragma once
 
-// The handle-level drawing context (an HDC): the state a device is drawn with, the selected
-// pen and bitmap, the current position, colours, background mode and the logical-to-device
-// mapping. DrawingContext wraps one or two of these; code outside the drawing layer uses the
-// wrapper and the free functions in drawing_context.h.
+/// \file
+/// The handle-level drawing context (an HDC): the state a device is drawn with, the selected
+/// pen and bitmap, the current position, colours, background mode and the logical-to-device
+/// mapping. DrawingContext wraps one or two of these; code outside the drawing layer uses the
+/// wrapper and the free functions in drawing_context.h.
 
 #include <sceneview/platform/draw/device.h>
 #include <sceneview/platform/draw/draw_line.h>
@@ -23,51 +24,56 @@ class Bitmap;
 class GdiObject;
 class Pen;
 
+/// A handle-level context (an HDC) as the file describes it: the state behind a DrawingContext.
 class DeviceContext {
   public:
-    // A memory context: draws into the bitmap selected into it, the stock 1x1 one at first.
+    /// A memory context: draws into the bitmap selected into it, the stock 1x1 one at first.
     static DeviceContext* CreateMemory();
-    // Draws into `surface` (kept alive by the caller), on behalf of `owner` (the windowing
-    // layer's window; the drawing layer only hands it back).
+    /// Draws into `surface` (kept alive by the caller), on behalf of `owner` (the windowing
+    /// layer's window; the drawing layer only hands it back).
     static DeviceContext* CreateSurface(PixelBuffer* surface, void* owner);
-    // Draws through `device`, which the caller keeps alive.
+    /// Draws through `device`, which the caller keeps alive.
     static DeviceContext* CreateForDevice(Device* device);
-    // Draws through `device`, which the context owns.
+    /// Draws through `device`, which the context owns.
     static DeviceContext* CreateOwning(std::unique_ptr<Device> device);
-    // Deletes a live context; FALSE for null or a handle that is not a live context.
+    /// Deletes a live context; FALSE for null or a handle that is not a live context.
     static BOOL Delete(DeviceContext* dc);
-    // TRUE when `dc` is a live context.
+    /// TRUE when `dc` is a live context.
     static BOOL IsLive(const DeviceContext* dc);
-    // How many contexts are live.
+    /// How many contexts are live.
     static int LiveCount();
-    // Every context with `object` selected falls back to its stock object.
+    /// Every context with `object` selected falls back to its stock object.
     static void DeselectEverywhere(GdiObject* object);
 
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
 
-    // Contexts are made and deleted per frame; recycled blocks keep that off the heap.
+    /// Contexts are made and deleted per frame; recycled blocks keep that off the heap.
+    ///@{
     static void* operator new(std::size_t size);
     static void operator delete(void* block);
+    ///@}
 
-    // The device drawn through.
+    /// The device drawn through.
     Device& GetDevice() const { return *device_; }
-    // The owner a surface context was made for; null for others.
+    /// The owner a surface context was made for; null for others.
     void* SurfaceOwner() const { return owner_; }
-    // TRUE for a printing target.
+    /// TRUE for a printing target.
     BOOL IsPrinting() const { return device_->IsPrinting(); }
-    // TRUE for a memory context, the only kind that takes bitmaps.
+    /// TRUE for a memory context, the only kind that takes bitmaps.
     BOOL IsMemory() const { return memory_ ? TRUE : FALSE; }
 
-    // Selects a created pen; returns the previous one, or null (and changes nothing) on failure.
+    /// Selects a created pen; returns the previous one, or null (and changes nothing) on failure.
     Pen* SelectPen(Pen* pen);
-    // Selects a created bitmap into a memory context; returns the previous one or null.
+    /// Selects a created bitmap into a memory context; returns the previous one or null.
     Bitmap* SelectBitmap(Bitmap* bitmap);
-    // The selected pen and bitmap (stock objects when none was selected).
+    /// The selected pen and bitmap (stock objects when none was selected).
+    ///@{
     Pen* SelectedPen() const { return pen_; }
     Bitmap* SelectedBitmap() const { return bitmap_; }
+    ///@}
 
-    // Moves the current position and restarts the dash pattern; returns the old position.
+    /// Moves the current position and restarts the dash pattern; returns the old position.
     Point MoveTo(int x, int y) {
         const Point old = Unpack(position_);
         position_ = Pack(x, y);
@@ -77,7 +83,7 @@ class DeviceContext {
         if (device_ != &raster_) NotifyMove(x, y);
         return old;
     }
-    // Draws from the current position to (x, y), which becomes the current position.
+    /// Draws from the current position to (x, y), which becomes the current position.
     BOOL LineTo(int x, int y) {
         ++writes_;
         // The frame's common case, inline: our raster, one unit per pixel.
@@ -94,22 +100,25 @@ class DeviceContext {
         }
         return TRUE;
     }
-    // The current position in logical units.
+    /// The current position in logical units.
     Point GetCurrentPosition() const { return Unpack(position_); }
-    // Counts the drawing operations made through this context (lines, fills, texts, copies,
-    // images), so that a window can tell whether anything was drawn between two readings.
+    /// Counts the drawing operations made through this context (lines, fills, texts, copies,
+    /// images), so that a window can tell whether anything was drawn between two readings.
     std::uint64_t Writes() const { return writes_; }
 
-    // Text colour, background mode and background colour: setters return the old value.
+    /// Text colour, background mode and background colour: setters return the old value.
+    ///@{
     COLORREF SetTextColor(COLORREF colour);
     COLORREF GetTextColor() const { return textColour_; }
     int SetBkMode(int mode);
     int GetBkMode() const { return lineStyle_.bkMode; }
     COLORREF SetBkColor(COLORREF colour);
     COLORREF GetBkColor() const { return lineStyle_.bkColour; }
+    ///@}
 
-    // Mapping from logical to device units. Setters return the old value; a zero extent is
-    // refused (Size{} returned, nothing changed), so conversions never divide by zero.
+    /// Mapping from logical to device units. Setters return the old value; a zero extent is
+    /// refused (Size{} returned, nothing changed), so conversions never divide by zero.
+    ///@{
     int SetMapMode(int mode);
     int GetMapMode() const { return mapMode_; }
     Point SetWindowOrg(int x, int y);
@@ -120,30 +129,35 @@ class DeviceContext {
     Size GetWindowExt() const;
     Size SetViewportExt(int cx, int cy);
     Size GetViewportExt() const;
-    // Converts points in place; results outside the int range are clamped.
+    ///@}
+    /// Converts points in place; results outside the int range are clamped.
+    ///@{
     BOOL LPtoDP(Point* points, int count) const;
     BOOL DPtoLP(Point* points, int count) const;
-    // One point, logical to device and back.
+    ///@}
+    /// One point, logical to device and back.
+    ///@{
     Point ToDevice(Point p) const;
     Point ToLogical(Point p) const;
+    ///@}
 
-    // The device's extent in logical units; NULLREGION when it is empty, else SIMPLEREGION.
+    /// The device's extent in logical units; NULLREGION when it is empty, else SIMPLEREGION.
     int GetClipBox(Rect* rect) const;
 
-    // Fills a logical rectangle with a colour.
+    /// Fills a logical rectangle with a colour.
     BOOL FillRect(const Rect& rect, COLORREF colour);
-    // The same fill, held back until the next drawing operation needs it, and dropped when that
-    // operation is a fill that covers it: a frame's background fill is followed at once by the
-    // frame's own fill of the same area, and nothing can see the first one.
+    /// The same fill, held back until the next drawing operation needs it, and dropped when that
+    /// operation is a fill that covers it: a frame's background fill is followed at once by the
+    /// frame's own fill of the same area, and nothing can see the first one.
     void DeferFillRect(const Rect& rect, COLORREF colour);
-    // A text with its top-left corner at a logical point.
+    /// A text with its top-left corner at a logical point.
     BOOL TextOut(int x, int y, const char* text, int length);
-    // The text cell's size in logical units.
+    /// The text cell's size in logical units.
     Size GetTextExtent(const char* text, int length) const;
-    // A block copy from `source`; only SRCCOPY is supported.
+    /// A block copy from `source`; only SRCCOPY is supported.
     BOOL BitBlt(int x, int y, int width, int height, const DeviceContext* source, int xSource,
                 int ySource, std::uint32_t rop);
-    // An image at a logical point; see Device::DrawImage.
+    /// An image at a logical point; see Device::DrawImage.
     BOOL DrawImage(int x, int y, const PixelBuffer& image, const std::uint8_t* opaque);
 
   private:

@@ -2,8 +2,9 @@
 
 #pragma once
 
-// The raster's line, on its own: what a context's inline LineTo calls, so that the installed
-// headers need none of the raster's other parts.
+/// \file
+/// The raster's line, on its own: what a context's inline LineTo calls, so that the installed
+/// headers need none of the raster's other parts.
 
 #include <sceneview/platform/draw/paint_styles.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
@@ -14,23 +15,23 @@
 
 namespace sceneview {
 
-// Draws the line from `from` to `to` in `style`: the start pixel is set, the end pixel is not,
-// and the same endpoints always give the same pixels, clipped or not. `dashPhase` (may be null)
-// is the position in the dash pattern of the start pixel; a dashed line advances it past the
-// whole line, visible or not, so that the next line continues the pattern. Returns how many
-// pixels were stepped, which is never more than the visible part.
+/// Draws the line from `from` to `to` in `style`: the start pixel is set, the end pixel is not,
+/// and the same endpoints always give the same pixels, clipped or not. `dashPhase` (may be null)
+/// is the position in the dash pattern of the start pixel; a dashed line advances it past the
+/// whole line, visible or not, so that the next line continues the pattern. Returns how many
+/// pixels were stepped, which is never more than the visible part.
 std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LineStyle& style,
                       int* dashPhase);
 
-// True when `p` is a pixel of `buffer`.
+/// True when `p` is a pixel of `buffer`.
 inline bool IsInside(const PixelBuffer& buffer, Point p) {
     return unsigned(p.x) < unsigned(buffer.Width()) && unsigned(p.y) < unsigned(buffer.Height());
 }
 
-// The pixels DrawLine sets for a solid one-pixel line whose endpoints are both inside `buffer`,
-// in `stored` (a PixelBuffer::ToStored colour). Inline, because a wireframe is thousands of
-// lines a few pixels long, and the call and the clipping set-up of DrawLine cost more than
-// their pixels. No pixel needs a check: a line's pixels lie between its endpoints.
+/// The pixels DrawLine sets for a solid one-pixel line whose endpoints are both inside `buffer`,
+/// in `stored` (a PixelBuffer::ToStored colour). Inline, because a wireframe is thousands of
+/// lines a few pixels long, and the call and the clipping set-up of DrawLine cost more than
+/// their pixels. No pixel needs a check: a line's pixels lie between its endpoints.
 inline void DrawSolidLineInside(PixelBuffer& buffer, Point from, Point to, std::uint32_t stored) {
     const std::ptrdiff_t dx = std::ptrdiff_t(to.x) - from.x;
     const std::ptrdiff_t dy = std::ptrdiff_t(to.y) - from.y;

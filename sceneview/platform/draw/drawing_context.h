@@ -2,13 +2,14 @@
 
 #pragma once
 
-// The drawing context programs draw with (the classic CDC role): a thin wrapper over an output
-// handle, where drawing goes, and an attribute handle, where attributes and conversions are
-// read. Setting an attribute sets it on both handles when they differ, as the classic wrapper
-// does. Coordinates are logical units, mapped to the device by the handle's map mode.
-//
-// Text is drawn by Qt's font engine and needs a QGuiApplication to exist; without one TextOut
-// draws nothing and returns FALSE. Everything else works without Qt running.
+/// \file
+/// The drawing context programs draw with (the classic CDC role): a thin wrapper over an output
+/// handle, where drawing goes, and an attribute handle, where attributes and conversions are
+/// read. Setting an attribute sets it on both handles when they differ, as the classic wrapper
+/// does. Coordinates are logical units, mapped to the device by the handle's map mode.
+///
+/// Text is drawn by Qt's font engine and needs a QGuiApplication to exist; without one TextOut
+/// draws nothing and returns FALSE. Everything else works without Qt running.
 
 #include <sceneview/platform/draw/default_font.h>
 #include <sceneview/platform/draw/device_context.h>
@@ -25,59 +26,63 @@ namespace sceneview {
 class Device;
 class DeviceContext;
 
-// A handle-level context: state plus the device it draws through.
+/// A handle-level context: state plus the device it draws through.
 using HDC = DeviceContext*;
 
-// A context drawing into an existing buffer (origin top-left, one unit per pixel) for `owner`,
-// which the windowing layer reads back to find the window drawn on. The buffer must outlive the
-// context.
+/// A context drawing into an existing buffer (origin top-left, one unit per pixel) for `owner`,
+/// which the windowing layer reads back to find the window drawn on. The buffer must outlive the
+/// context.
 HDC CreateSurfaceDC(PixelBuffer* surface, void* owner);
-// A memory context that draws into the bitmap selected into it (a stock 1x1 bitmap at first).
-// Every memory context is a 32-bit raster, whatever `target` is; null is allowed.
+/// A memory context that draws into the bitmap selected into it (a stock 1x1 bitmap at first).
+/// Every memory context is a 32-bit raster, whatever `target` is; null is allowed.
 HDC CreateCompatibleDC(HDC target);
-// A context drawing through `device`, which the caller keeps alive (tests use a RecordingDevice).
+/// A context drawing through `device`, which the caller keeps alive (tests use a RecordingDevice).
 HDC CreateDeviceDC(Device* device);
-// A printing context drawing onto one PDF page written to `path`; null when the file cannot be
-// opened or no QGuiApplication exists. The document is finished by EndDoc or DeleteDC.
+/// A printing context drawing onto one PDF page written to `path`; null when the file cannot be
+/// opened or no QGuiApplication exists. The document is finished by EndDoc or DeleteDC.
 HDC CreatePdfDC(const std::string& path);
-// Finishes the PDF document of a printing context and writes the file; FALSE for other contexts.
+/// Finishes the PDF document of a printing context and writes the file; FALSE for other contexts.
 BOOL EndDoc(HDC dc);
-// Deletes a context; FALSE when `dc` is not a live context.
+/// Deletes a context; FALSE when `dc` is not a live context.
 BOOL DeleteDC(HDC dc);
-// The owner a surface context was made for; null for every other context.
+/// The owner a surface context was made for; null for every other context.
 void* SurfaceOwnerFromDC(HDC dc);
 
+/// What programs draw with, over the two handles the file describes.
 class DrawingContext {
   public:
-    // A context with no handle attached.
+    /// A context with no handle attached.
     DrawingContext() = default;
     DrawingContext(const DrawingContext&) = delete;
     DrawingContext& operator=(const DrawingContext&) = delete;
-    // Deletes the attached output context, if any.
+    /// Deletes the attached output context, if any.
     virtual ~DrawingContext();
 
-    // Where drawing goes.
+    /// Where drawing goes.
     HDC outputHandle = nullptr;
-    // Where attributes and coordinate conversions are read.
+    /// Where attributes and coordinate conversions are read.
     HDC attributeHandle = nullptr;
-    // TRUE while drawing onto a printing target.
+    /// TRUE while drawing onto a printing target.
     BOOL printing = FALSE;
 
-    // Takes `dc` as both output and attribute context; FALSE for null or when one is attached.
+    /// Takes `dc` as both output and attribute context; FALSE for null or when one is attached.
     BOOL Attach(HDC dc);
-    // Gives up the handles without deleting them; returns the output handle.
+    /// Gives up the handles without deleting them; returns the output handle.
     HDC Detach();
-    // Attaches a new memory context compatible with `target`'s output context.
+    /// Attaches a new memory context compatible with `target`'s output context.
     BOOL CreateCompatibleDC(DrawingContext* target);
-    // TRUE while drawing onto a printing target.
+    /// TRUE while drawing onto a printing target.
     BOOL IsPrinting() const { return printing; }
 
-    // Selects a pen or a bitmap; returns the one selected before, or null on failure.
+    /// Selects a pen or a bitmap; returns the one selected before, or null on failure.
+    ///@{
     Pen* SelectObject(Pen* pen);
     Bitmap* SelectObject(Bitmap* bitmap);
+    ///@}
 
-    // Moves the current position (and restarts the dash pattern); returns the old position.
-    // Inline with LineTo: a frame's wireframe makes ten thousand of these calls.
+    /// Moves the current position (and restarts the dash pattern); returns the old position.
+    /// Inline with LineTo: a frame's wireframe makes ten thousand of these calls.
+    ///@{
     Point MoveTo(int x, int y) {
         // One handle for both jobs, as in every memory and window context: one test, one call.
         if (outputHandle == attributeHandle && outputHandle != nullptr)
@@ -89,8 +94,10 @@ class DrawingContext {
         return old;
     }
     Point MoveTo(Point p) { return MoveTo(p.x, p.y); }
-    // A line in the selected pen from the current position to (x, y), end point excluded.
-    // Dashes continue from the previous LineTo.
+    ///@}
+    /// A line in the selected pen from the current position to (x, y), end point excluded.
+    /// Dashes continue from the previous LineTo.
+    ///@{
     BOOL LineTo(int x, int y) {
         if (outputHandle == attributeHandle && outputHandle != nullptr)
             return outputHandle->LineTo(x, y);
@@ -99,37 +106,49 @@ class DrawingContext {
         return outputHandle != nullptr ? outputHandle->LineTo(x, y) : FALSE;
     }
     BOOL LineTo(Point p) { return LineTo(p.x, p.y); }
-    // The current position.
+    ///@}
+    /// The current position.
     Point GetCurrentPosition() const;
 
-    // Text colour; setters return the previous value, CLR_INVALID when no handle is attached.
+    /// Text colour; setters return the previous value, CLR_INVALID when no handle is attached.
+    ///@{
     COLORREF SetTextColor(COLORREF colour);
     COLORREF GetTextColor() const;
-    // Background mode, OPAQUE or TRANSPARENT; 0 on failure.
+    ///@}
+    /// Background mode, OPAQUE or TRANSPARENT; 0 on failure.
+    ///@{
     int SetBkMode(int mode);
     int GetBkMode() const;
-    // Background colour: fills dash gaps and text cells in OPAQUE mode.
+    ///@}
+    /// Background colour: fills dash gaps and text cells in OPAQUE mode.
+    ///@{
     COLORREF SetBkColor(COLORREF colour);
     COLORREF GetBkColor() const;
+    ///@}
 
-    // Fills a rectangle; the colour becomes the output context's background colour.
+    /// Fills a rectangle; the colour becomes the output context's background colour.
+    ///@{
     void FillSolidRect(const Rect& rect, COLORREF colour);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF colour);
+    ///@}
 
-    // Draws `length` bytes of text (UTF-8) in the current font with its top-left corner at
-    // (x, y). Needs a QGuiApplication.
+    /// Draws `length` bytes of text (UTF-8) in the current font with its top-left corner at
+    /// (x, y). Needs a QGuiApplication.
+    ///@{
     BOOL TextOut(int x, int y, const char* text, int length);
     BOOL TextOut(int x, int y, const std::string& text);
-    // The width and height of a text in the current font, in logical units.
+    ///@}
+    /// The width and height of a text in the current font, in logical units.
     Size GetTextExtent(const std::string& text) const;
 
-    // Copies a block from `source`'s output context; only SRCCOPY is supported.
+    /// Copies a block from `source`'s output context; only SRCCOPY is supported.
     BOOL BitBlt(int x, int y, int width, int height, DrawingContext* source, int xSource,
                 int ySource, std::uint32_t rop);
-    // Draws an image at a logical point; `opaque` is null or one byte per pixel, 0 = leave alone.
+    /// Draws an image at a logical point; `opaque` is null or one byte per pixel, 0 = leave alone.
     BOOL DrawImage(int x, int y, const PixelBuffer& image, const std::uint8_t* opaque);
 
-    // The mapping from logical to device units (MM_TEXT, MM_ISOTROPIC, MM_ANISOTROPIC).
+    /// The mapping from logical to device units (MM_TEXT, MM_ISOTROPIC, MM_ANISOTROPIC).
+    ///@{
     int SetMapMode(int mode);
     int GetMapMode() const;
     Point SetWindowOrg(int x, int y);
@@ -144,12 +163,15 @@ class DrawingContext {
     Size SetViewportExt(int cx, int cy);
     Size SetViewportExt(Size s) { return SetViewportExt(s.cx, s.cy); }
     Size GetViewportExt() const;
-    // Converts points in place on the attribute context, rounding like the classic MulDiv.
+    ///@}
+    /// Converts points in place on the attribute context, rounding like the classic MulDiv.
+    ///@{
     BOOL LPtoDP(Point* points, int count = 1) const;
     BOOL DPtoLP(Point* points, int count = 1) const;
+    ///@}
 
-    // The output device's extent in logical units; SIMPLEREGION, NULLREGION, or RGN_ERROR when
-    // no handle is attached.
+    /// The output device's extent in logical units; SIMPLEREGION, NULLREGION, or RGN_ERROR when
+    /// no handle is attached.
     int GetClipBox(Rect* rect) const;
 };
 

@@ -2,22 +2,24 @@
 
 #pragma once
 
-// The device of bitmaps and window surfaces: our raster for lines, fills and copies, Qt's font
-// engine for text, all into one PixelBuffer.
+/// \file
+/// The device of bitmaps and window surfaces: our raster for lines, fills and copies, Qt's font
+/// engine for text, all into one PixelBuffer.
 
 #include <sceneview/platform/draw/device.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
 
 namespace sceneview {
 
+/// The raster device the file describes: a Device over one PixelBuffer.
 class RasterDevice : public Device {
   public:
-    // Draws into `buffer`, which the caller keeps alive; null draws nothing.
+    /// Draws into `buffer`, which the caller keeps alive; null draws nothing.
     explicit RasterDevice(PixelBuffer* buffer = nullptr) : buffer_(buffer) {}
 
-    // Points the device at another buffer (a memory context selecting a bitmap).
+    /// Points the device at another buffer (a memory context selecting a bitmap).
     void SetBuffer(PixelBuffer* buffer) { buffer_ = buffer; }
-    // The buffer drawn into.
+    /// The buffer drawn into.
     PixelBuffer* Buffer() const { return buffer_; }
 
     // Device operations, drawn into the buffer.
