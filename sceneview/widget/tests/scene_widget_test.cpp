@@ -448,7 +448,9 @@ TEST(SceneWidgetFocus, TabAndClickGiveItTheFocusAndItShowsIt) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window)) GTEST_SKIP() << "the window cannot be made active";
+    QApplication::processEvents();
+    // A compositor with no seat (a headless Weston) gives no window the keyboard.
+    if (!window.isActiveWindow()) GTEST_SKIP() << "the platform makes no window active";
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus());
     const COLORREF highlight =
