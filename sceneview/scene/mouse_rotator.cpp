@@ -4,8 +4,6 @@
 #include <sceneview/scene/angles.h>
 #include <sceneview/scene/mouse_rotator.h>
 
-#include <cmath>
-
 namespace sceneview {
 
 namespace {
@@ -93,9 +91,9 @@ void MouseRotator::SetSize(std::int32_t width, std::int32_t height) {
 }
 
 void MouseRotator::TurnBy(float acrossDegrees, float downDegrees) {
-    angleX = float(std::fmod(double(angleX) - downDegrees, kFullTurnDegrees));
-    angleY = float(std::fmod(double(acrossDegrees) + angleY, kFullTurnDegrees));
-    angleZ = float(std::fmod(double(angleZ), kFullTurnDegrees));
+    angleX = ReducedDegrees(double(angleX) - downDegrees);
+    angleY = ReducedDegrees(double(acrossDegrees) + angleY);
+    angleZ = ReducedDegrees(angleZ);
 }
 
 }  // namespace sceneview

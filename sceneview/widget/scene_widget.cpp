@@ -5,6 +5,7 @@
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/pixel.h>
 #include <sceneview/platform/draw/pixel_image.h>
+#include <sceneview/scene/angles.h>
 #include <sceneview/scene/scene_view.h>
 #include <sceneview/widget/content_drawer.h>
 #include <sceneview/widget/picture_zoom.h>
@@ -76,24 +77,22 @@ bool IsUsable(const ViewState& v) {
     return IsFinite(v) && v.zoomSteps >= kMinZoomSteps && v.zoomSteps <= kMaxZoomSteps;
 }
 
-float Reduced(float degrees) {
-    return float(std::fmod(double(degrees), 360.0));
-}
-
 COLORREF ColourOf(const QColor& c) {
     return RGB(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
 }
 
-// "x 45.0°  y 10.0°  z 0.0°", then "  zoom 2" when zoomed.
+// "x 45.0°  y 10.0°  z 0.0°", then "  zoom 2" when zoomed; the C locale's numbers.
 std::string ReadoutText(const ViewState& v) {
+    constexpr int kDecimals = 1;
+    constexpr std::size_t kNumberCapacity = 64;  // any float in fixed notation with one decimal
+    const std::pair<const char*, float> angles[] = {
+        {"x ", v.angleX}, {"  y ", v.angleY}, {"  z ", v.angleZ}};
     std::string text;
-    const char* names[] = {"x ", "  y ", "  z "};
-    const float angles[] = {v.angleX, v.angleY, v.angleZ};
-    for (int i = 0; i < 3; ++i) {
-        char number[32];
-        const auto result = std::to_chars(number, number + sizeof number, double(angles[i]),
-                                          std::chars_format::fixed, 1);
-        text += names[i];
+    for (const auto& [name, degrees] : angles) {
+        char number[kNumberCapacity];
+        const std::to_chars_result result = std::to_chars(
+            number, number + kNumberCapacity, double(degrees), std::chars_format::fixed, kDecimals);
+        text += name;
         text.append(number, result.ptr);
         text += "\u00B0";
     }
@@ -140,7 +139,7 @@ struct SceneWidget::State {
     DrawingContext dc;
     Bitmap bitmap;
     Bitmap* firstBitmap = nullptr;
-    // The device size the view was last framed for.
+    // The device size the view is framed for; empty when it must be framed again.
     QSize framed;
     // What scrolling and pinching have moved short of a whole step.
     long long wheelRest = 0;
@@ -257,9 +256,9 @@ bool SceneWidget::SetView(const ViewState& view) {
     if (!IsUsable(view)) return false;
     const Look before = CurrentLook();
     MouseRotator& mouse = state_->view.mouse;
-    mouse.angleX = Reduced(view.angleX);
-    mouse.angleY = Reduced(view.angleY);
-    mouse.angleZ = Reduced(view.angleZ);
+    mouse.angleX = ReducedDegrees(view.angleX);
+    mouse.angleY = ReducedDegrees(view.angleY);
+    mouse.angleZ = ReducedDegrees(view.angleZ);
     state_->zoom.Reset(view.zoomSteps);
     ViewChanged(before);
     return true;
@@ -405,7 +404,7 @@ void SceneWidget::EnsureFramed() const {
 void SceneWidget::ViewChanged(const Look& before) {
     const Look after = CurrentLook();
     if (after == before) return;
-    state_->Frame(state_->view, state_->framed.isEmpty() ? QSize(1, 1) : state_->framed);
+    state_->framed = QSize();
     update();
     const ViewState& was = before.view;
     const ViewState& is = after.view;

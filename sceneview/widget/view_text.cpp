@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/scene/angles.h>
 #include <sceneview/widget/view_text.h>
 
 #include <array>
@@ -16,8 +17,6 @@ constexpr std::string_view kKeyword = "view";
 // A pasted text longer than this is not a view; it is refused before it is read.
 constexpr std::size_t kMaxTextLength = 256;
 constexpr std::size_t kFields = 5;
-// Degrees in a full turn, as the rotator reduces its angles.
-constexpr double kFullTurn = 360.0;
 // Room for "view", three floats in their shortest form (at most 15 characters each) and a zoom.
 constexpr std::size_t kTextCapacity = 80;
 
@@ -56,7 +55,7 @@ std::optional<T> ReadNumber(std::string_view field) {
 std::optional<float> ReadAngle(std::string_view field) {
     const std::optional<float> value = ReadNumber<float>(field);
     if (!value || !std::isfinite(*value)) return std::nullopt;
-    return float(std::fmod(double(*value), kFullTurn));
+    return ReducedDegrees(*value);
 }
 
 char* Append(char* at, char* end, std::string_view text) {

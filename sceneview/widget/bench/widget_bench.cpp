@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/platform/draw/testing/median_reporter.h>
 #include <sceneview/scene/scene_view.h>
 #include <sceneview/widget/content_drawer.h>
 #include <sceneview/widget/picture_zoom.h>
@@ -25,7 +26,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -129,26 +129,6 @@ void IdleWidget(benchmark::State& state) {
 }
 BENCHMARK(IdleWidget)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Passes the runs to the console and keeps each benchmark's median time and counters over its
-// repetitions (a single run's figures when there is only one).
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!(single || median) || run.iterations == 0) continue;
-            const std::string name = run.run_name.str();
-            timeOf[name] = run.GetAdjustedRealTime();
-            for (const auto& [counter, value] : run.counters)
-                counterOf[name + " " + counter] = value;
-        }
-    }
-    std::map<std::string, double> timeOf;
-    std::map<std::string, double> counterOf;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,11 +167,11 @@ int main(int argc, char** argv) {
             "(goal: at most 2)\n",
             kSurfaceSide, kSurfaceSide, frame / reference);
         std::printf("frames drawn a drag event: %.2f (goal: 1)\n",
-                    reporter.counterOf["WidgetDragFrame renders/frame"]);
+                    reporter.counterOf["WidgetDragFrame"]["renders/frame"]);
     }
-    const auto idle = reporter.counterOf.find("IdleWidget/iterations:1 frames/s");
+    const auto idle = reporter.counterOf.find("IdleWidget/iterations:1");
     if (idle != reporter.counterOf.end()) {
-        std::printf("idle: widget frames a second = %.2f (goal: 0)\n", idle->second);
+        std::printf("idle: widget frames a second = %.2f (goal: 0)\n", idle->second["frames/s"]);
     }
     return EXIT_SUCCESS;
 }
