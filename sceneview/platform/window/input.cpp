@@ -2,7 +2,7 @@
 
 #include <sceneview/platform/window/device_pixels.h>
 #include <sceneview/platform/window/input.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/pointer_read_scope.h>
 #include <sceneview/platform/window/window.h>
 #include <xcb/xcb.h>

@@ -9,9 +9,9 @@
 #include <sceneview/platform/window/controls/static_control.h>
 #include <sceneview/platform/window/controls/static_widget.h>
 #include <sceneview/platform/window/device_pixels.h>
-#include <sceneview/platform/window/dialog_keys.h>
 #include <sceneview/platform/window/host_widget.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/dialog_keys.h>
+#include <sceneview/platform/window/native/native_window.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>

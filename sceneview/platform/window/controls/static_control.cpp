@@ -2,7 +2,7 @@
 
 #include <sceneview/platform/window/controls/static_control.h>
 #include <sceneview/platform/window/controls/static_widget.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 
 namespace sceneview {
 

@@ -4,7 +4,7 @@
 #include <sceneview/platform/window/application_hooks.h>
 #include <sceneview/platform/window/controls/static_widget.h>
 #include <sceneview/platform/window/messages.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/widget_host.h>
 
 #include <QAbstractButton>
