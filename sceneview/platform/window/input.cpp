@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/window/device_pixels.h>
 #include <sceneview/platform/window/input.h>
 #include <sceneview/platform/window/native/native_window.h>
@@ -155,6 +156,7 @@ void PointerState::OpenScope() {
 }
 
 void PointerState::CloseScope() {
+    SCENEVIEW_CHECK(scopeDepth > 0);
     --scopeDepth;
     // The message that encloses this one reads afresh: the pointer may have moved meanwhile.
     ++scopeGeneration;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/resource/icon.h>
 #include <sceneview/platform/resource/resources.h>
 #include <sceneview/platform/window/controls/button.h>
@@ -60,6 +61,7 @@ NativeWindow* ControlFactory::CreateControl(NativeWindow* parent, const ControlT
                                             const Rect& pixels) {
     if (parent == nullptr || parent->Widget() == nullptr) return nullptr;
     const NativeWindow::Kind kind = KindOf(control);
+    SCENEVIEW_CHECK(kind != NativeWindow::Kind::Dialog);
     const UINT buttonType = control.style & BS_TYPEMASK;
 
     NativeWindow* native = NativeWindow::Create(kind, parent, control.id, control.style);
@@ -109,6 +111,8 @@ NativeWindow* ControlFactory::CreateControl(NativeWindow* parent, const ControlT
         case NativeWindow::Kind::Dialog:
             break;
     }
+    // The widget made here is the one the native window's kind takes it for.
+    SCENEVIEW_CHECK(object != nullptr && native->QtButton() == button);
     if (button != nullptr) {
         button->setText(text);
         button->setFocusPolicy(buttonFocus);

@@ -10,7 +10,7 @@ namespace {
 
 StaticWidget* IconWidget(const NativeWindow* native) {
     if (native == nullptr || native->GetKind() != NativeWindow::Kind::StaticIcon) return nullptr;
-    return static_cast<StaticWidget*>(native->Widget());
+    return native->WidgetAs<StaticWidget>();
 }
 
 }  // namespace

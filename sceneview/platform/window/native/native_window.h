@@ -8,6 +8,7 @@
 // which act for it and call it directly: the files of this folder are one unit. The control
 // factory makes it and its widget. Private to the platform.
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/native/paint_surface.h>
 #include <sceneview/platform/window/native/window_menu.h>
@@ -81,7 +82,10 @@ class NativeWindow final : public QObject {
     void DetachHandle(WindowHandle* window);
     // Brackets the handling of a message, during which the window is not deleted at once.
     void EnterDispatch() { ++dispatchDepth; }
-    void LeaveDispatch() { --dispatchDepth; }
+    void LeaveDispatch() {
+        SCENEVIEW_CHECK(dispatchDepth > 0);
+        --dispatchDepth;
+    }
 
     // Delivers a message to the object that receives this window's messages.
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -94,6 +98,12 @@ class NativeWindow final : public QObject {
     NativeWindow* DefaultButton() const;
     // The Qt button of a push button or check box, else null.
     QAbstractButton* QtButton() const;
+    // The widget as the Qt class this window's kind is made with (null without a widget).
+    template <class QtWidget>
+    QtWidget* WidgetAs() const {
+        SCENEVIEW_CHECK(widget == nullptr || dynamic_cast<QtWidget*>(widget) != nullptr);
+        return static_cast<QtWidget*>(widget);
+    }
     // The text of the window: a dialog's title, a control's label.
     QString Text() const;
     void SetText(const QString& text);

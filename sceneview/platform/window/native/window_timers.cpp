@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/native/window_timers.h>
@@ -100,6 +101,7 @@ void WindowTimers::timerEvent(QTimerEvent* event) {
     } else {
         window.Send(WM_TIMER, timerId, 0);
     }
+    SCENEVIEW_CHECK(!dispatchingTimers.empty() && dispatchingTimers.back().timerId == timerId);
     dispatchingTimers.pop_back();
 }
 
