@@ -265,6 +265,10 @@ def conversions(a, b):
     return byte(13) + i(a[0]) + i(a[1]) + i(b[0]) + i(b[1])
 
 
+def bitmaps(refused, b=False):
+    return byte(14) + (flag(True) if refused else flag(False) + flag(b))
+
+
 RASTER_SEEDS = {
     "inside_lines_fills_copies": sizes(40, 30, 20, 10)
     + line(False, (2, 3), (30, 20)) + line(False, (0, 0), (39, 29), dashed=True, fill_gaps=True,
@@ -299,6 +303,11 @@ RASTER_SEEDS = {
     + masked_image(True, 1, True, [0, 1] * 12, (-2, 1)) + line(False, (0, 0), (5, 5))
     + fill(True, (0, 0, 100, 100)) + blit(0b01, 2, (0, 0), (6, 4), (0, 0))
     + masked_image(False, 9, False, [], (3, 3)),
+    "bitmap_selection": sizes(12, 10, 8, 6)
+    + fill(False, (0, 0, 12, 10), (200, 0, 0)) + bitmaps(True) + bitmaps(False, b=True)
+    + blit(0b10, None, (1, 1), (6, 4), (0, 0)) + bitmaps(False) + line(False, (0, 0), (11, 9))
+    + map_mode(MM_ANISOTROPIC) + extent(True, (2, 2)) + bitmaps(False)
+    + bit_blt(True, None, (0, 0), (8, 6), (0, 0)),
 }
 
 

@@ -277,6 +277,27 @@ void DoSelectPen(Surfaces& s, FuzzInput& in) {
     FUZZ_CHECK(s.dcA.SelectObject(&s.pens[slot]) != nullptr, "a created pen can be selected");
 }
 
+// What the contexts keep count of: a bitmap is in one memory context at a time, so selecting A's
+// bitmap into B's context is refused; deleting a selected bitmap puts the stock one back in its
+// context, and the bitmap made again can be selected again.
+void DoBitmaps(Surfaces& s, FuzzInput& in) {
+    if (in.Flag()) {
+        FUZZ_CHECK(s.dcB.SelectObject(&s.bitmapA) == nullptr, "a bitmap is in one context only");
+        FUZZ_CHECK(s.dcB.attributeHandle->SelectedBitmap() == &s.bitmapB,
+                   "a refused bitmap leaves the context's own selected");
+        return;
+    }
+    Bitmap& bitmap = in.Flag() ? s.bitmapB : s.bitmapA;
+    DrawingContext& dc = &bitmap == &s.bitmapB ? s.dcB : s.dcA;
+    const Size size = bitmap.GetSize();
+    FUZZ_CHECK(bitmap.DeleteObject() == TRUE, "a created bitmap can be deleted");
+    FUZZ_CHECK(dc.attributeHandle->SelectedBitmap() == Bitmap::Stock(),
+               "deleting a selected bitmap puts the stock one back");
+    FUZZ_CHECK(bitmap.CreateCompatibleBitmap(&dc, size.cx, size.cy) == TRUE,
+               "a deleted bitmap can be made again");
+    FUZZ_CHECK(dc.SelectObject(&bitmap) == Bitmap::Stock(), "and selected again");
+}
+
 void DoBackground(Surfaces& s, FuzzInput& in) {
     static constexpr int kModesBk[] = {OPAQUE, TRANSPARENT};
     const unsigned pick = in.Choice(std::size(kModesBk) + 1);
@@ -394,6 +415,7 @@ enum class Op : unsigned {
     FillSolidRect,
     BitBlt,
     Conversions,
+    Bitmaps,
     Count
 };
 
@@ -441,6 +463,9 @@ void RunOps(Surfaces& s, FuzzInput& in) {
                 break;
             case Op::Conversions:
                 DoConversions(s, in);
+                break;
+            case Op::Bitmaps:
+                DoBitmaps(s, in);
                 break;
             case Op::Count:
                 break;
