@@ -265,6 +265,15 @@ def conversions(a, b):
     return byte(13) + i(a[0]) + i(a[1]) + i(b[0]) + i(b[1])
 
 
+TEXT_UNITS = ["+X", "(-1.0, 1.0, -1.0)", "W", " ", "Grüße — € "]
+TEXT_REPEATS = [1, 2, 15, 200, 5000, 100000]
+
+
+def text(unit, repeats, at, c=(255, 25, 255)):
+    return (byte(14) + byte(TEXT_UNITS.index(unit)) + byte(TEXT_REPEATS.index(repeats))
+            + i(at[0]) + i(at[1]) + colour(*c))
+
+
 RASTER_SEEDS = {
     "inside_lines_fills_copies": sizes(40, 30, 20, 10)
     + line(False, (2, 3), (30, 20)) + line(False, (0, 0), (39, 29), dashed=True, fill_gaps=True,
@@ -299,6 +308,12 @@ RASTER_SEEDS = {
     + masked_image(True, 1, True, [0, 1] * 12, (-2, 1)) + line(False, (0, 0), (5, 5))
     + fill(True, (0, 0, 100, 100)) + blit(0b01, 2, (0, 0), (6, 4), (0, 0))
     + masked_image(False, 9, False, [], (3, 3)),
+    "long_texts": sizes(40, 20, 8, 8)
+    + text("+X", 1, (2, 3)) + background(0, (0, 0, 90))
+    + text("(-1.0, 1.0, -1.0)", 100000, (-500, 4)) + text("Grüße — € ", 5000, (30, -6))
+    + background(1, (0, 0, 0)) + text("W", 200, ("INT_MIN", 10))
+    + map_mode(MM_ANISOTROPIC) + extent(True, (1, 1)) + extent(False, (3, -2))
+    + text(" ", 15, (5, -5)) + text("W", 100000, ("INT_MAX", "INT_MAX")),
 }
 
 
