@@ -41,6 +41,10 @@ constexpr i64 kMaxWholeScratchPixels = i64(1) << 20;
 // Bytes of a long text measured for each pixel it must reach across the target. Every glyph a
 // text shows advances the pen; this bounds the cost of texts that pile up zero-width marks.
 constexpr i64 kBytesPerVisiblePixel = 16;
+// A long text is first measured over this many bytes for every few pixels it must reach (a byte
+// of text covers more than that), but never fewer than kFirstPrefix.
+constexpr i64 kPixelsPerFirstByte = 4;
+constexpr i64 kFirstPrefix = 32;
 // Bytes a UTF-8 sequence continues over past its first one, at most.
 constexpr int kMaxContinuationBytes = 3;
 
@@ -222,16 +226,25 @@ struct TextRenderer::Impl {
         return &entry;
     }
 
-    // The byte length of the part of a long text that can reach `reach` pixels right of its
-    // start: the shortest prefix measured past it, in prefixes doubling in length, so the cost
-    // follows `reach`. Needs a QGuiApplication.
-    int VisiblePrefix(const char* text, int length, i64 reach) const {
+    // A text as drawn, and its width.
+    struct Drawn {
+        QString string;
+        i64 width = 0;
+    };
+    Drawn Whole(const char* text, int length) const {
+        Drawn drawn{QString::fromUtf8(text, length)};
+        drawn.width = qt->metrics.horizontalAdvance(drawn.string);
+        return drawn;
+    }
+    // The part of a long text that reaches `reach` pixels right of its start: the shortest of
+    // prefixes doubling in length that is measured past it, so the cost follows `reach`. Needs a
+    // QGuiApplication.
+    Drawn VisiblePrefix(const char* text, int length, i64 reach) const {
         const i64 cap = std::min<i64>(length, kShortText + kBytesPerVisiblePixel * reach);
-        i64 tried = std::min<i64>(cap, 2 * kShortText);
+        i64 tried = std::min(cap, std::max(kFirstPrefix, reach / kPixelsPerFirstByte));
         for (;;) {
-            if (tried >= cap) return CodePointStart(text, length, int(cap));
-            const int cut = CodePointStart(text, length, int(tried));
-            if (qt->metrics.horizontalAdvance(QString::fromUtf8(text, cut)) >= reach) return cut;
+            Drawn prefix = Whole(text, CodePointStart(text, length, int(tried)));
+            if (prefix.width >= reach || tried >= cap) return prefix;
             tried = std::min(cap, 2 * tried);
         }
     }
@@ -300,15 +313,17 @@ BOOL TextRenderer::Draw(PixelBuffer& buffer, Point topLeft, const char* text, in
         }
         if (runs == nullptr) {
             const i64 reach = buffer.Width() - left + 2 * i64(state.Margin());
-            const int drawn =
-                length <= kShortText ? length : state.VisiblePrefix(text, length, reach);
-            const QString string = QString::fromUtf8(text, drawn);
-            cellWidth = state.qt->metrics.horizontalAdvance(string);
+            const Impl::Drawn drawn = length <= kShortText
+                                          ? state.Whole(text, length)
+                                          : state.VisiblePrefix(text, length, reach);
+            cellWidth = drawn.width;
             const Window whole = state.WholeText(cellWidth);
             const Window window{std::max(whole.left, -left), std::max(whole.top, -top),
                                 std::min(whole.right, buffer.Width() - left),
                                 std::min(whole.bottom, buffer.Height() - top)};
-            if (!state.FindGlyphPixels(string, window, state.passing, &why)) return Refuse(why);
+            if (!state.FindGlyphPixels(drawn.string, window, state.passing, &why)) {
+                return Refuse(why);
+            }
             runs = &state.passing;
         }
     }
@@ -368,8 +383,7 @@ Size TextRenderer::Measure(const char* text, int length) {
         }
     }
     // Measuring needs no image: a long text is measured whole.
-    return Size{state.qt->metrics.horizontalAdvance(QString::fromUtf8(text, length)),
-                state.cellHeight};
+    return Size{ClampToInt(state.Whole(text, length).width), state.cellHeight};
 }
 
 }  // namespace sceneview
