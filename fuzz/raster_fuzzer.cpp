@@ -395,14 +395,23 @@ i64 CodePoints(const std::string& text) {
 // A text, at any point, in the context's own background mode and colours: it is drawn, in the
 // text and background colours only, and, however long, gives the pixels of its first few
 // hundred characters.
+// The texts, each made once a run: building the longest costs more than drawing it.
+const std::string& TextOf(std::size_t unit, std::size_t repeats) {
+    static std::string texts[std::size(kTextUnits)][std::size(kTextRepeats)];
+    std::string& text = texts[unit][repeats];
+    if (text.empty()) {
+        const std::string piece = kTextUnits[unit];
+        text.reserve(piece.size() * std::size_t(kTextRepeats[repeats]));
+        for (int i = 0; i < kTextRepeats[repeats]; ++i) text += piece;
+    }
+    return text;
+}
+
 void DoText(Surfaces& s, FuzzInput& in) {
-    const std::string unit = kTextUnits[in.Choice(std::size(kTextUnits))];
-    const int repeats = kTextRepeats[in.Choice(std::size(kTextRepeats))];
+    const std::size_t unit = in.Choice(std::size(kTextUnits));
+    const std::string& text = TextOf(unit, in.Choice(std::size(kTextRepeats)));
     const Point at = ReadPoint(in);
     s.dcA.SetTextColor(in.Colour());
-    std::string text;
-    text.reserve(unit.size() * std::size_t(repeats));
-    for (int i = 0; i < repeats; ++i) text += unit;
 
     const PixelBuffer before = s.A();
     FUZZ_CHECK(s.dcA.TextOut(at.x, at.y, text) == TRUE, "TextOut draws, with any text anywhere");
@@ -418,13 +427,16 @@ void DoText(Surfaces& s, FuzzInput& in) {
 
     const i64 left = ToDevice(s.dcA, at).x;
     if (left < -kPrefixReach) return;
-    std::string prefix;
+    // Whole units, enough of them to pass the bitmap's right edge by kPrefixSlack code points.
+    const std::string piece = kTextUnits[unit];
     const i64 needed = s.A().Width() - left + kPrefixSlack;
-    while (CodePoints(prefix) < needed && prefix.size() < text.size()) prefix += unit;
-    if (prefix.size() == text.size()) return;
+    const i64 units = (needed + CodePoints(piece) - 1) / CodePoints(piece);
+    const std::size_t prefixBytes = std::size_t(units) * piece.size();
+    if (prefixBytes >= text.size()) return;
     const PixelBuffer whole = s.A();
     s.A() = before;
-    FUZZ_CHECK(s.dcA.TextOut(at.x, at.y, prefix) == TRUE, "TextOut of the prefix");
+    FUZZ_CHECK(s.dcA.TextOut(at.x, at.y, text.data(), int(prefixBytes)) == TRUE,
+               "TextOut of the prefix");
     FUZZ_CHECK(SamePixels(s.A(), whole), "a long text gives the pixels of its visible prefix");
 }
 
