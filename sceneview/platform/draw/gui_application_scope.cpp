@@ -128,8 +128,9 @@ bool GuiApplicationScope::Enter() {
     if (!why_.empty()) return false;
     if (QCoreApplication::instance() != nullptr) return true;
     if (!PlatformPluginFound()) {
-        why_ = std::string("the program has made no Qt application object, and the one text "
-                           "would make needs Qt's offscreen platform plugin (") +
+        why_ = std::string(
+                   "the program has made no Qt application object, and the one text "
+                   "would make needs Qt's offscreen platform plugin (") +
                kPlatformPlugin + "), which is not installed";
         return false;
     }
