@@ -10,6 +10,7 @@
 #include <sceneview/scene/scene_view.h>
 
 #include <QCoreApplication>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct FlagCase {
     int showAxes;
     int showCoordinates;
 };
+
+// Named in test listings by its name alone.
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoxLabelsWithoutApplication : public testing::TestWithParam<FlagCase> {
   protected:

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -118,6 +119,11 @@ struct RefusalCase {
     // A word of the one line on stderr that says why.
     const char* why;
 };
+
+// Named in test listings by its name alone.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 

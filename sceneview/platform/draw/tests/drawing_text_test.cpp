@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace sceneview {
@@ -183,6 +184,11 @@ struct LongTextCase {
     Point at;
     int bkMode;
 };
+
+// Named in test listings by its name alone.
+void PrintTo(const LongTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LongTextTest : public testing::TestWithParam<LongTextCase> {
   protected:
