@@ -8,8 +8,11 @@
 /// read. Setting an attribute sets it on both handles when they differ, as the classic wrapper
 /// does. Coordinates are logical units, mapped to the device by the handle's map mode.
 ///
-/// Text is drawn by Qt's font engine and needs a QGuiApplication to exist; without one TextOut
-/// draws nothing and returns FALSE. Everything else works without Qt running.
+/// Text is drawn by Qt's font engine, which needs a QGuiApplication. A program that made none
+/// still gets its text: the call makes one on Qt's offscreen platform and destroys it again before
+/// it returns, so the program may make its own QApplication later. That works on the main thread
+/// and without a QCoreApplication; elsewhere TextOut returns FALSE and the first such failure
+/// says why on stderr. Everything else works without Qt running.
 
 #include <sceneview/platform/draw/default_font.h>
 #include <sceneview/platform/draw/device_context.h>
@@ -133,8 +136,7 @@ class DrawingContext {
     ///@}
 
     /// Draws `length` bytes of text (UTF-8) in the current font with its top-left corner at
-    /// (x, y). Needs a QGuiApplication.
-    ///@{
+    /// (x, y). Only what can fall on the target is laid out, however long the text.
     BOOL TextOut(int x, int y, const char* text, int length);
     BOOL TextOut(int x, int y, const std::string& text);
     ///@}

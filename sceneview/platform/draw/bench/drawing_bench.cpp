@@ -5,7 +5,9 @@
 //    same segments on a QImage of the same size;
 //  - one BufferedDC of the placeholder's size opened, filled and closed onto a bitmap, beside a
 //    plain memcpy of the same bytes;
-//  - a frame's texts through TextOut, beside the same texts drawn with nothing cached.
+//  - a frame's texts through TextOut, beside the same texts drawn with nothing cached;
+//  - one TextOut of 1,000,000 characters into a 200 x 50 bitmap, beside one of 1,000: a text is
+//    cut to what the bitmap can show first, so both cost the same.
 // After the run the ratios are printed as "ratio:" lines.
 
 #include <benchmark/benchmark.h>
@@ -194,6 +196,23 @@ void FrameTextUncached(benchmark::State& state) {
 }
 BENCHMARK(FrameTextUncached);
 
+// One TextOut of state.range(0) characters into a small bitmap, most of them past its right edge.
+void LongText(benchmark::State& state) {
+    constexpr int kTextWidth = 200;
+    constexpr int kTextHeight = 50;
+    const std::string sentence = "The quick brown fox jumps over the lazy dog. ";
+    std::string text;
+    while (text.size() < std::size_t(state.range(0))) text += sentence;
+    text.resize(std::size_t(state.range(0)));
+    Canvas canvas(kTextWidth, kTextHeight);
+    canvas.dc.SetBkMode(TRANSPARENT);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(canvas.dc.TextOut(2, 2, text));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(LongText)->Arg(1000)->Arg(1000000);
+
 // Passes the runs to the console and keeps each benchmark's real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -234,6 +253,8 @@ int main(int argc, char** argv) {
                "FrameMemcpy", "goal: at most 3");
     PrintRatio(reporter, "uncached QPainter text / our TextOut, a frame's 12 texts",
                "FrameTextUncached", "FrameTextContext", "above 1: the caches pay");
+    PrintRatio(reporter, "TextOut of 1,000,000 / of 1,000 characters into 200 x 50",
+               "LongText/1000000", "LongText/1000", "about 1: the cost follows the target");
     PrintRatio(reporter, "BufferedDC frame without the storage pool / with it",
                "BufferedFrame/unpooled", "BufferedFrame/pooled", "above 1: the pool pays");
     return 0;
