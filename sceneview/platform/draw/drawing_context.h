@@ -137,6 +137,7 @@ class DrawingContext {
 
     /// Draws `length` bytes of text (UTF-8) in the current font with its top-left corner at
     /// (x, y). Only what can fall on the target is laid out, however long the text.
+    ///@{
     BOOL TextOut(int x, int y, const char* text, int length);
     BOOL TextOut(int x, int y, const std::string& text);
     ///@}
