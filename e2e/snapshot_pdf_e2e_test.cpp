@@ -158,10 +158,11 @@ TEST_P(SnapshotPdf, PageShowsThePngsFrame) {
     ASSERT_FALSE(shot.isNull());
     ASSERT_FALSE(page.isNull());
 
-    // The page holds the frame alone, black on white: its black is the drawing area. The hint
+    // The page is the drawing area alone, its black reaching every edge of the page. The hint
     // at the frame's corner shows where the same area is in the PNG.
     const QRect pageFrame = e2e::BoundsOf(page, page.rect(), kBlack, 0);
     ASSERT_FALSE(pageFrame.isEmpty()) << "no drawing area on the page";
+    EXPECT_EQ(pageFrame, page.rect()) << "the page is not the drawing area's size";
     const QRect pageHint = e2e::BoundsOf(page, pageFrame, kHint, kColourTolerance);
     const QRect shotHint = e2e::BoundsOf(shot, shot.rect(), kHint, kColourTolerance);
     ASSERT_FALSE(pageHint.isEmpty()) << "no hint on the page";
