@@ -7,6 +7,8 @@
 #include <sceneview/platform/draw/pixel_image.h>
 #include <sceneview/platform/draw/vector_page.h>
 
+#include <QFile>
+#include <QFileDevice>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -48,7 +50,10 @@ QPen StrokePen(COLORREF colour, const VectorStroke& stroke, double on, double of
 }  // namespace
 
 struct PdfDevice::Impl {
-    Impl(const QString& path, Size pageSize) : writer(path), page(pageSize) {}
+    Impl(const QString& path, Size pageSize) : file(path), writer(&file), page(pageSize) {}
+    // Opened here rather than by the writer, so a file that cannot be made is refused quietly,
+    // with errno telling why.
+    QFile file;
     QPdfWriter writer;
     QPainter painter;
     Size page;
@@ -76,6 +81,7 @@ PdfDevice::PdfDevice(const std::string& path, Size page) {
     if (QGuiApplication::instance() == nullptr) return;
     if (page.cx <= 0 || page.cy <= 0) page = kA4Page;
     impl_ = std::make_unique<Impl>(QString::fromStdString(path), page);
+    if (!impl_->file.open(QIODevice::WriteOnly)) return;
     impl_->writer.setResolution(kDotsPerInch);
     const QPageSize size(QSizeF(page.cx, page.cy), QPageSize::Point, QString(),
                          QPageSize::ExactMatch);
@@ -99,7 +105,9 @@ BOOL PdfDevice::IsOpen() const {
 BOOL PdfDevice::EndDocument() {
     if (!IsOpen()) return FALSE;
     impl_->open = false;
-    return impl_->painter.end() ? TRUE : FALSE;
+    const bool ended = impl_->painter.end();
+    impl_->file.close();
+    return ended && impl_->file.error() == QFileDevice::NoError ? TRUE : FALSE;
 }
 
 Size PdfDevice::Extent() const {
