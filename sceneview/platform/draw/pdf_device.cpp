@@ -71,9 +71,25 @@ struct PdfDevice::Impl {
         painter.setFont(font);
     }
 
-    void Stroke(const VectorStroke& stroke, const QPen& pen) {
-        painter.setPen(pen);
-        painter.drawLine(QLineF(stroke.x0, stroke.y0, stroke.x1, stroke.y1));
+    // A frame draws thousands of lines in one pen: they are handed to the painter together,
+    // when the pen changes or something else is drawn, which costs a third of a call each.
+    std::optional<QPen> pen;
+    QVector<QLineF> lines;
+
+    void Stroke(const VectorStroke& stroke, const QPen& strokePen) {
+        if (!pen || *pen != strokePen) {
+            DrawLines();
+            pen = strokePen;
+        }
+        lines.append(QLineF(stroke.x0, stroke.y0, stroke.x1, stroke.y1));
+    }
+
+    // Draws the lines gathered so far; before anything else is drawn.
+    void DrawLines() {
+        if (lines.isEmpty()) return;
+        painter.setPen(*pen);
+        painter.drawLines(lines);
+        lines.clear();
     }
 };
 
@@ -104,6 +120,7 @@ BOOL PdfDevice::IsOpen() const {
 
 BOOL PdfDevice::EndDocument() {
     if (!IsOpen()) return FALSE;
+    impl_->DrawLines();
     impl_->open = false;
     const bool ended = impl_->painter.end();
     impl_->file.close();
@@ -135,6 +152,7 @@ void PdfDevice::FillRect(const Rect& rect, COLORREF colour) {
     const int right = std::min(rect.right, page.cx);
     const int bottom = std::min(rect.bottom, page.cy);
     if (right <= left || bottom <= top) return;
+    impl_->DrawLines();
     impl_->painter.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(colour));
 }
 
@@ -149,6 +167,7 @@ BOOL PdfDevice::Text(Point topLeft, const char* text, int length, const TextStyl
     const std::int64_t left = topLeft.x;
     const std::int64_t top = topLeft.y;
     if (left >= page.cx || top >= page.cy || left + width <= 0 || top + height <= 0) return TRUE;
+    impl_->DrawLines();
     QPainter& painter = impl_->painter;
     if (style.bkMode == OPAQUE) {
         painter.fillRect(QRect(topLeft.x, topLeft.y, width, height), ToQColor(style.bkColour));
@@ -171,11 +190,13 @@ void PdfDevice::CopyFrom(Point destOrigin, Size size, const PixelBuffer& source,
     // Only the visible block is embedded.
     const PixelBuffer block = VisibleBlock(source, sourceOrigin, size, Extent(), &destOrigin);
     if (block.Width() == 0) return;
+    impl_->DrawLines();
     impl_->painter.drawImage(QPoint(destOrigin.x, destOrigin.y), ImageOf(block));
 }
 
 void PdfDevice::DrawImage(Point origin, const PixelBuffer& image, const std::uint8_t* opaque) {
     if (!IsOpen()) return;
+    impl_->DrawLines();
     impl_->painter.drawImage(QPoint(origin.x, origin.y), MaskedImageOf(image, opaque));
 }
 
