@@ -143,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         SvgCase{"Boxview", "boxview", "--frames 3"},
         SvgCase{"WavegridAllBoxes", "wavegrid", "--frames 20 --bounding-box --axes --coordinates"},
         SvgCase{"WavegridTurned", "wavegrid", "--frames 5 --view 30,-20,0 --bounding-box --axes"},
-        SvgCase{"BoxviewTurned", "boxview", "--frames 3 --view -15,35,10"}),
+        SvgCase{"BoxviewTurned", "boxview", "--frames 3 --view -15,35,10"},
+        SvgCase{"WavegridHiddenLines", "wavegrid", "--frames 4 --view 30,-20,0 --hidden-lines"},
+        SvgCase{"WavegridHiddenAndFaded", "wavegrid",
+                "--frames 9 --hidden-lines --depth-cue --bounding-box --axes --coordinates"},
+        SvgCase{"WavegridFaded", "wavegrid", "--frames 2 --depth-cue=0.1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,7 +11,9 @@
 // With --scale R the dialog is shown on a screen of pixel ratio R (QT_SCALE_FACTOR), so the PNG
 // is the dialog as a high-density screen shows it, R times larger. --view AX,AY,AZ turns the
 // scene to those angles in degrees about X, then Y, then Z (SceneView::SetRotation), in place
-// of the program's starting view.
+// of the program's starting view. --hidden-lines hides the lines of Wavegrid's wave behind
+// its surface, and --depth-cue[=F] fades them with distance to F of their colour at the far end
+// (0.4 when not given).
 //
 //   snapshot boxview|wavegrid OUT.png|OUT.pdf|OUT.svg [--frames N] [--scale R]
 //            [--view AX,AY,AZ] [--bounding-box] [--axes] [--coordinates]
@@ -19,6 +21,7 @@
 
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/window/testing/widget_of.h>
+#include <sceneview/scene/depth_cue.h>
 
 #include <QApplication>
 #include <QImage>
@@ -48,8 +51,6 @@ constexpr int kCaptureFailed = 3;
 // Pixel ratios a screen could have.
 constexpr double kSmallestScale = 0.5;
 constexpr double kLargestScale = 8.0;
-// The farthest lines' share of their colour under --depth-cue without a value.
-constexpr float kDefaultDepthCueFar = 0.4f;
 // What every PNG states as its resolution, 96 dots per inch, whatever screen drew it.
 constexpr int kPngDotsPerMeter = 3780;
 
@@ -68,7 +69,7 @@ struct Options {
     bool coordinates = false;
     bool hiddenLines = false;
     bool depthCue = false;
-    float depthCueFar = kDefaultDepthCueFar;
+    float depthCueFar = DepthCue::kDefaultFarFraction;  // under --depth-cue without a value
 };
 
 // One line naming what could not be written and why.
@@ -109,6 +110,11 @@ class SnapshotDialog : public ProgramDialog {
             this->axesCheck.SetCheck(options.axes ? BST_CHECKED : BST_UNCHECKED);
             this->coordinatesCheck.SetCheck(options.coordinates ? BST_CHECKED : BST_UNCHECKED);
             this->OnBoundingBoxClicked();
+        }
+        // Wavegrid's options beyond the classic picture; main refuses them for Boxview.
+        if constexpr (requires(ProgramDialog & d) { d.hiddenLines = true; }) {
+            this->hiddenLines = options.hiddenLines;
+            this->depthCueFar = options.depthCue ? options.depthCueFar : 1.0f;
         }
         // After the program's own set-up, so the view replaces its starting rotation.
         if (options.view) {
@@ -276,6 +282,12 @@ int main(int argc, char** argv) {
     if (positional != 2) return Usage();
     if (!KindOf(options.out, &options.kind)) {
         return BadValue("the output's name ends in .png, .pdf or .svg", options.out);
+    }
+    if (options.program == "boxview" && (options.hiddenLines || options.depthCue)) {
+        std::fprintf(stderr,
+                     "snapshot: --hidden-lines and --depth-cue are Wavegrid's: Boxview "
+                     "draws no surface\n");
+        return EXIT_FAILURE;
     }
 
     // The picture is made off screen whatever display there is.

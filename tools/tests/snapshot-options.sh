@@ -26,12 +26,15 @@ bad=(
     "out.png --depth-cue=0,4|--depth-cue"
     "out.jpg|out.jpg"
     "out|.svg"
+    "boxview:out.png --hidden-lines|Boxview"
+    "boxview:out.svg --depth-cue|Boxview"
 )
 for c in "${bad[@]}"; do
-    args=${c%|*} word=${c#*|}
+    args=${c%|*} word=${c#*|} program=wavegrid
+    case "$args" in boxview:*) program=boxview args=${args#boxview:} ;; esac
     status=0
     # shellcheck disable=SC2086  # the arguments are words
-    (cd "$work" && "$snapshot" wavegrid $args) >"$work/stdout" 2>"$work/stderr" || status=$?
+    (cd "$work" && "$snapshot" "$program" $args) >"$work/stdout" 2>"$work/stderr" || status=$?
     lines=$(wc -l <"$work/stderr")
     [ "$status" -ne 0 ] || { echo "'$args' was taken" >&2; exit 1; }
     [ "$lines" -eq 1 ] || { echo "'$args' gave $lines lines: $(cat "$work/stderr")" >&2; exit 1; }
@@ -54,8 +57,19 @@ done
 "$snapshot" wavegrid "$work/start.png"
 "$snapshot" wavegrid "$work/view.png" --view 30,-20,0
 "$snapshot" wavegrid "$work/same.png" --view 45,10,0  # the starting view, given
-"$snapshot" wavegrid "$work/cue.png" --depth-cue --depth-cue=0.25 --hidden-lines
-for f in start view same cue; do [ -s "$work/$f.png" ] || { echo "no $f.png" >&2; exit 1; }; done
-cmp -s "$work/start.png" "$work/view.png" && { echo "--view 30,-20,0 changed nothing" >&2; exit 1; }
+"$snapshot" wavegrid "$work/hidden.png" --hidden-lines
+"$snapshot" wavegrid "$work/cue.png" --depth-cue
+"$snapshot" wavegrid "$work/cue40.png" --depth-cue=0.4
+"$snapshot" wavegrid "$work/cue25.png" --depth-cue=0.25
+"$snapshot" wavegrid "$work/cue1.png" --depth-cue=1
+for f in start view same hidden cue cue40 cue25 cue1; do
+    [ -s "$work/$f.png" ] || { echo "no $f.png" >&2; exit 1; }
+done
+for changed in view hidden cue cue25; do
+    cmp -s "$work/start.png" "$work/$changed.png" && { echo "$changed.png is the starting picture" >&2; exit 1; }
+done
+cmp -s "$work/cue.png" "$work/cue25.png" && { echo "--depth-cue=0.25 is the default's picture" >&2; exit 1; }
+cmp "$work/cue.png" "$work/cue40.png" || { echo "--depth-cue is not --depth-cue=0.4" >&2; exit 1; }
+cmp "$work/start.png" "$work/cue1.png" || { echo "--depth-cue=1 fades something" >&2; exit 1; }
 cmp "$work/start.png" "$work/same.png" || { echo "--view 45,10,0 is not the starting view" >&2; exit 1; }
 echo "the options are taken, and bad ones refused in one line"

@@ -49,6 +49,8 @@ cases=(
     "wavegrid --view 30,-20,0"
     "wavegrid --view 30,-20,0 --frames 7 --bounding-box --axes --coordinates"
     "boxview --view -15,35,10"
+    "wavegrid --view 30,-20,0 --hidden-lines --depth-cue"
+    "wavegrid --view 30,-20,0 --hidden-lines --depth-cue=0.2 --bounding-box --axes"
 )
 n=0
 for c in "${cases[@]}"; do
