@@ -125,18 +125,7 @@ class SnapshotPdf : public testing::TestWithParam<PdfCase> {
 
     // Runs the snapshot tool with the case's options; true when it wrote `out`.
     bool Snapshot(const fs::path& out) {
-        const PdfCase& c = GetParam();
-        // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "literal" + string.
-        std::string command = "'";
-        command += e2e::BinaryPath("snapshot");
-        command += "' ";
-        command += c.program;
-        command += " '";
-        command += out.string();
-        command += "' ";
-        command += c.options;
-        command += " >/dev/null 2>&1";
-        return e2e::Run(command) == 0 && fs::exists(out);
+        return e2e::RunSnapshot(GetParam().program, out.string(), GetParam().options);
     }
 
     fs::path folder;

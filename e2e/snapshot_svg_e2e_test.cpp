@@ -9,13 +9,12 @@
 
 #include <gtest/gtest.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
-#include <sceneview/platform/draw/testing/svg_reader.h>
+#include <sceneview/platform/draw/testing/vector_reader.h>
 
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRect>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -56,37 +55,11 @@ class SnapshotSvg : public testing::TestWithParam<SvgCase> {
     void TearDown() override { fs::remove_all(folder); }
 
     bool Snapshot(const fs::path& out) {
-        const SvgCase& c = GetParam();
-        std::string command = "'";
-        command += e2e::BinaryPath("snapshot");
-        command += "' ";
-        command += c.program;
-        command += " '";
-        command += out.string();
-        command += "' ";
-        command += c.options;
-        command += " >/dev/null 2>&1";
-        return e2e::Run(command) == 0 && fs::exists(out);
+        return e2e::RunSnapshot(GetParam().program, out.string(), GetParam().options);
     }
 
     fs::path folder;
 };
-
-// pdfinfo's page size of a file, "W x H pts".
-std::string PdfPageSize(const fs::path& pdf) {
-    const std::string command = "pdfinfo '" + pdf.string() + "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return "";
-    std::string output;
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
-    ::pclose(pipe);
-    const std::string label = "Page size:";
-    const std::size_t at = output.find(label);
-    if (at == std::string::npos) return output;
-    const std::size_t start = output.find_first_not_of(' ', at + label.size());
-    return output.substr(start, output.find('\n', start) - start);
-}
 
 TEST_P(SnapshotSvg, FileDrawnAgainIsThePngsDrawingArea) {
     const fs::path png = folder / "frame.png";
@@ -98,7 +71,7 @@ TEST_P(SnapshotSvg, FileDrawnAgainIsThePngsDrawingArea) {
 
     const SvgPicture picture = ReadSvgFile(svg.string());
     ASSERT_EQ(picture.error, "");
-    EXPECT_EQ(PdfPageSize(pdf),
+    EXPECT_EQ(PdfPageSize(pdf.string()),
               std::to_string(picture.width) + " x " + std::to_string(picture.height) + " pts");
     const RedrawnSvg redrawn = RedrawWithRaster(picture, kPaper);
     EXPECT_EQ(redrawn.inexactPieces, 0) << "pieces cut at the page's margin";

@@ -44,6 +44,22 @@ void AppendInt(std::string& out, std::int64_t value) {
     out.append(text, result.ptr);
 }
 
+// ` name="value"`, a whole number.
+void AppendAttribute(std::string& out, const char* name, std::int64_t value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendInt(out, value);
+    out += '"';
+}
+
+// `x y` of a point on the page.
+void AppendPoint(std::string& out, double x, double y) {
+    AppendNumber(out, x);
+    out += ' ';
+    AppendNumber(out, y);
+}
+
 void AppendColour(std::string& out, COLORREF colour) {
     constexpr char kHex[] = "0123456789abcdef";
     out += '#';
@@ -123,19 +139,17 @@ SvgDevice::SvgDevice(const std::string& path, Size page) : page_(page) {
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out_ +=
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-        "version=\"1.1\" width=\"";
-    AppendInt(out_, page.cx);
-    out_ += "\" height=\"";
-    AppendInt(out_, page.cy);
-    out_ += "\" viewBox=\"0 0 ";
+        "version=\"1.1\"";
+    AppendAttribute(out_, "width", page.cx);
+    AppendAttribute(out_, "height", page.cy);
+    out_ += " viewBox=\"0 0 ";
     AppendInt(out_, page.cx);
     out_ += ' ';
     AppendInt(out_, page.cy);
-    out_ += "\">\n<defs><clipPath id=\"page\"><rect width=\"";
-    AppendInt(out_, page.cx);
-    out_ += "\" height=\"";
-    AppendInt(out_, page.cy);
-    out_ += "\"/></clipPath></defs>\n<g clip-path=\"url(#page)\">\n";
+    out_ += "\">\n<defs><clipPath id=\"page\"><rect";
+    AppendAttribute(out_, "width", page.cx);
+    AppendAttribute(out_, "height", page.cy);
+    out_ += "/></clipPath></defs>\n<g clip-path=\"url(#page)\">\n";
 }
 
 SvgDevice::~SvgDevice() {
@@ -171,13 +185,9 @@ void SvgDevice::Line(Point from, Point to, const LineStyle& style, int* dashPhas
     if (!StrokeOf(from, to, style, dashPhase, page_, &stroke)) return;
     const auto appendPiece = [this, &stroke] {
         out_ += 'M';
-        AppendNumber(out_, stroke.x0);
-        out_ += ' ';
-        AppendNumber(out_, stroke.y0);
+        AppendPoint(out_, stroke.x0, stroke.y0);
         out_ += 'L';
-        AppendNumber(out_, stroke.x1);
-        out_ += ' ';
-        AppendNumber(out_, stroke.y1);
+        AppendPoint(out_, stroke.x1, stroke.y1);
     };
     if (stroke.dashed) {
         // Each dashed line is its own path: SVG restarts a pattern at every piece, and the
@@ -223,9 +233,7 @@ void SvgDevice::Line(Point from, Point to, const LineStyle& style, int* dashPhas
     } else if (stroke.x0 == pathEndX_ && stroke.y0 == pathEndY_) {
         // A LineTo that goes on from the last one goes on in the path.
         out_ += 'L';
-        AppendNumber(out_, stroke.x1);
-        out_ += ' ';
-        AppendNumber(out_, stroke.y1);
+        AppendPoint(out_, stroke.x1, stroke.y1);
     } else {
         out_ += '\n';
         appendPiece();
@@ -243,15 +251,12 @@ void SvgDevice::FillRect(const Rect& rect, COLORREF colour) {
     const int bottom = std::min(rect.bottom, page_.cy);
     if (right <= left || bottom <= top) return;
     ClosePath();
-    out_ += "<rect x=\"";
-    AppendInt(out_, left);
-    out_ += "\" y=\"";
-    AppendInt(out_, top);
-    out_ += "\" width=\"";
-    AppendInt(out_, right - left);
-    out_ += "\" height=\"";
-    AppendInt(out_, bottom - top);
-    out_ += "\" fill=\"";
+    out_ += "<rect";
+    AppendAttribute(out_, "x", left);
+    AppendAttribute(out_, "y", top);
+    AppendAttribute(out_, "width", right - left);
+    AppendAttribute(out_, "height", bottom - top);
+    out_ += " fill=\"";
     AppendColour(out_, colour);
     out_ += "\"/>\n";
     Flush(false);
@@ -275,11 +280,10 @@ BOOL SvgDevice::Text(Point topLeft, const char* text, int length, const TextStyl
     }
     ClosePath();
     const FontSpec& face = GetDefaultFont();
-    out_ += "<text x=\"";
-    AppendInt(out_, left);
-    out_ += "\" y=\"";
-    AppendInt(out_, top + ScreenAscent());
-    out_ += "\" fill=\"";
+    out_ += "<text";
+    AppendAttribute(out_, "x", left);
+    AppendAttribute(out_, "y", top + ScreenAscent());
+    out_ += " fill=\"";
     AppendColour(out_, style.textColour);
     out_ += "\" font-family=\"";
     AppendEscaped(out_, face.family);
@@ -313,15 +317,12 @@ void SvgDevice::DrawImage(Point origin, const PixelBuffer& image, const std::uin
 
 void SvgDevice::WriteImage(Point origin, int width, int height, const std::string& png) {
     ClosePath();
-    out_ += "<image x=\"";
-    AppendInt(out_, origin.x);
-    out_ += "\" y=\"";
-    AppendInt(out_, origin.y);
-    out_ += "\" width=\"";
-    AppendInt(out_, width);
-    out_ += "\" height=\"";
-    AppendInt(out_, height);
-    out_ += "\" style=\"image-rendering:pixelated\" xlink:href=\"data:image/png;base64,";
+    out_ += "<image";
+    AppendAttribute(out_, "x", origin.x);
+    AppendAttribute(out_, "y", origin.y);
+    AppendAttribute(out_, "width", width);
+    AppendAttribute(out_, "height", height);
+    out_ += " style=\"image-rendering:pixelated\" xlink:href=\"data:image/png;base64,";
     out_ += png;
     out_ += "\"/>\n";
     Flush(false);

@@ -14,7 +14,7 @@
 #include <sceneview/platform/draw/raster.h>
 #include <sceneview/platform/draw/recording_device.h>
 #include <sceneview/platform/draw/svg_device.h>
-#include <sceneview/platform/draw/testing/svg_reader.h>
+#include <sceneview/platform/draw/testing/vector_reader.h>
 #include <sceneview/platform/draw/tests/drawing_canvas.h>
 #include <sceneview/platform/draw/tests/drawing_test_colours.h>
 #include <sceneview/platform/draw/text_renderer.h>
@@ -496,22 +496,6 @@ TEST_F(VectorPageTest, SvgContextIsMadeForAPageAndAWritableFileAndFinishesOnce) 
     EXPECT_EQ(ParseSvg(finished).error, "");
 }
 
-// pdfinfo's "Page size:" line for a file.
-std::string PageSizeLine(const std::filesystem::path& pdf) {
-    const std::string command = "pdfinfo '" + pdf.string() + "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return "pdfinfo did not start";
-    std::string output;
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
-    ::pclose(pipe);
-    const std::size_t at = output.find("Page size:");
-    if (at == std::string::npos) return output;
-    std::string line = output.substr(at, output.find('\n', at) - at);
-    line.erase(0, line.find_first_not_of(' ', std::string("Page size:").size()));
-    return line;
-}
-
 struct PageCase {
     const char* name;
     Size page;
@@ -538,7 +522,7 @@ TEST_P(PdfPageTest, PageIsTheSizeItIsMadeTo) {
         dc.FillSolidRect(0, 0, 10, 10, kRed);
         ASSERT_EQ(EndDoc(dc.outputHandle), TRUE);
     }
-    EXPECT_EQ(PageSizeLine(path), c.expected);
+    EXPECT_EQ(PdfPageSize(path.string()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PdfPageTest,

@@ -2,10 +2,11 @@
 
 #pragma once
 
-// Reads back the pictures SvgDevice writes, for tests: the elements in the order they were
-// drawn, and the same picture drawn again with our raster, so that a test can lay it beside the
-// pixels the screen got. It knows only the elements the writer makes; anything else is an
-// error, so a writer that starts making something new is seen.
+// Reads back the vector pages, for tests. Of the pictures SvgDevice writes: the elements in the
+// order they were drawn, and the same picture drawn again with our raster, so that a test can
+// lay it beside the pixels the screen got; it knows only the elements the writer makes, and
+// anything else is an error, so a writer that starts making something new is seen. Of a PDF:
+// its page size, as pdfinfo (poppler-utils) states it.
 
 #include <sceneview/platform/draw/pixel_buffer.h>
 #include <sceneview/platform/draw/win_types.h>
@@ -89,5 +90,9 @@ struct RedrawnSvg {
     int inexactPieces = 0;
 };
 RedrawnSvg RedrawWithRaster(const SvgPicture& picture, COLORREF paper);
+
+// pdfinfo's page size of the PDF in `path`, "W x H pts" and what it adds ("(A4)"); all it said
+// when it states none.
+std::string PdfPageSize(const std::string& path);
 
 }  // namespace sceneview

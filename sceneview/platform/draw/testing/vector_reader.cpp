@@ -2,7 +2,7 @@
 
 #include <sceneview/platform/draw/default_font.h>
 #include <sceneview/platform/draw/raster.h>
-#include <sceneview/platform/draw/testing/svg_reader.h>
+#include <sceneview/platform/draw/testing/vector_reader.h>
 #include <sceneview/platform/draw/text_renderer.h>
 
 #include <QByteArray>
@@ -13,6 +13,7 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -317,6 +318,21 @@ RedrawnSvg RedrawWithRaster(const SvgPicture& picture, COLORREF paper) {
     }
     SetDefaultFont(before.family.c_str(), before.pixelSize);
     return out;
+}
+
+std::string PdfPageSize(const std::string& path) {
+    const std::string command = "pdfinfo '" + path + "' 2>&1";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "pdfinfo did not start";
+    std::string output;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
+    ::pclose(pipe);
+    const std::string label = "Page size:";
+    const std::size_t at = output.find(label);
+    if (at == std::string::npos) return output;
+    const std::size_t start = output.find_first_not_of(' ', at + label.size());
+    return output.substr(start, output.find('\n', start) - start);
 }
 
 }  // namespace sceneview
