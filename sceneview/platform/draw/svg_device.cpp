@@ -2,6 +2,7 @@
 
 #include <sceneview/platform/draw/default_font.h>
 #include <sceneview/platform/draw/default_qfont.h>
+#include <sceneview/platform/draw/pixel.h>
 #include <sceneview/platform/draw/pixel_image.h>
 #include <sceneview/platform/draw/svg_device.h>
 #include <sceneview/platform/draw/text_renderer.h>
@@ -275,7 +276,7 @@ BOOL SvgDevice::Text(Point topLeft, const char* text, int length, const TextStyl
         return TRUE;
     }
     if (style.bkMode == OPAQUE) {
-        FillRect(Rect{topLeft.x, topLeft.y, int(left + cell.cx), int(top + cell.cy)},
+        FillRect(Rect{topLeft.x, topLeft.y, ClampToInt(left + cell.cx), ClampToInt(top + cell.cy)},
                  style.bkColour);
     }
     ClosePath();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <sceneview/platform/draw/default_font.h>
+#include <sceneview/platform/draw/pixel.h>
 #include <sceneview/platform/draw/raster.h>
 #include <sceneview/platform/draw/testing/vector_reader.h>
 #include <sceneview/platform/draw/text_renderer.h>
@@ -244,14 +245,14 @@ class Reader {
 int Whole(double v, bool* exact) {
     const double nearest = std::round(v);
     if (std::abs(v - nearest) > kExact) *exact = false;
-    return int(nearest);
+    return ToPixel(nearest);
 }
 
 // The ends of the raster's line that a piece strokes; `exact` false when they are not whole.
 void LineOf(const SvgPiece& piece, double width, Point* from, Point* to, bool* exact) {
     double shiftX = 0.5;
     double shiftY = 0.5;
-    const int w = int(std::lround(width));
+    const int w = ToPixel(std::round(width));
     if (w > 1 && w % 2 == 0) {
         const bool xMajor = std::abs(piece.x1 - piece.x0) >= std::abs(piece.y1 - piece.y0);
         (xMajor ? shiftY : shiftX) += 0.5;
@@ -291,7 +292,7 @@ RedrawnSvg RedrawWithRaster(const SvgPicture& picture, COLORREF paper) {
                 Point to;
                 LineOf(piece, path->width, &from, &to, &exact);
                 LineStyle style{
-                    {PS_SOLID, int(std::lround(path->width)), path->stroke}, TRANSPARENT, 0};
+                    {PS_SOLID, ToPixel(std::round(path->width)), path->stroke}, TRANSPARENT, 0};
                 int phase = 0;
                 // A gap stroke covers every pixel of its line in the gap colour; the dashes
                 // drawn after it cover theirs again, which gives the OPAQUE line's pixels.
