@@ -104,8 +104,7 @@ void DemoDialog::DrawMeshWithDepth(DrawingContext& dc, const DepthCue& cue) {
                  hiddenLines ? Hiding::On : Hiding::Off);
     hidden.AddGrid(&vertices[0].x, kVertexFloats, rows, columns);
     if (cue.IsOn()) {
-        DepthCuePen pen(dc, cue, PS_SOLID, kWireWidth, kWireColour);
-        hidden.DrawGridLines(dc, &pen);
+        hidden.DrawGridLines(dc, cue, PS_SOLID, kWireWidth, kWireColour);
     } else {
         hidden.DrawGridLines(dc);
     }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 
-#include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/scene/depth_cue.h>
 #include <sceneview/scene/scene_view.h>
 
@@ -48,28 +47,6 @@ COLORREF DepthCue::Fade(COLORREF colour, float depth) const {
 
 COLORREF DepthCue::FadeLine(COLORREF colour, const DepthPoint& a, const DepthPoint& b) const {
     return Fade(colour, float((double(a.depth) + double(b.depth)) * kHalf));
-}
-
-DepthCuePen::DepthCuePen(DrawingContext& dc, const DepthCue& cue, int style, int width,
-                         COLORREF colour)
-    : dc_(dc), cue_(cue), style_(style), width_(width), colour_(colour) {}
-
-DepthCuePen::~DepthCuePen() {
-    if (saved_ != nullptr) dc_.SelectObject(saved_);
-}
-
-void DepthCuePen::ForLine(const DepthPoint& a, const DepthPoint& b) {
-    Select(cue_.FadeLine(colour_, a, b));
-}
-
-void DepthCuePen::Select(COLORREF faded) {
-    if (current_ >= 0 && pens_[current_].Colour() == faded) return;
-    const int next = current_ == 0 ? 1 : 0;
-    pens_[next].DeleteObject();
-    pens_[next].CreatePen(style_, width_, faded);
-    Pen* previous = dc_.SelectObject(&pens_[next]);
-    if (current_ < 0) saved_ = previous;
-    current_ = next;
 }
 
 }  // namespace sceneview

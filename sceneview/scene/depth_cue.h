@@ -7,13 +7,11 @@
 // linear in depth (ClipDepth) between. It is a choice of pen colour, so every device, raster,
 // PDF or SVG, gets the same colours.
 
-#include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/scene/depth_point.h>
 
 namespace sceneview {
 
-class DrawingContext;
 class SceneView;
 
 // How a colour fades with depth.
@@ -48,33 +46,6 @@ class DepthCue {
     float far_ = 0.0f;
     float farFraction_ = 1.0f;
     bool on_ = false;
-};
-
-// The pen of a depth-cued wireframe: selected into a context while it lives, in the colour a
-// DepthCue gives the line about to be drawn. A new pen is made only when that colour changes,
-// and the context's own pen is selected back at the end.
-class DepthCuePen {
-  public:
-    DepthCuePen(DrawingContext& dc, const DepthCue& cue, int style, int width, COLORREF colour);
-    ~DepthCuePen();
-    DepthCuePen(const DepthCuePen&) = delete;
-    DepthCuePen& operator=(const DepthCuePen&) = delete;
-
-    // Selects the pen for the line from `a` to `b`.
-    void ForLine(const DepthPoint& a, const DepthPoint& b);
-
-  private:
-    void Select(COLORREF faded);
-
-    DrawingContext& dc_;
-    DepthCue cue_;
-    int style_;
-    int width_;
-    COLORREF colour_;
-    // Two pens in turn: the one to be made is never the one selected.
-    Pen pens_[2];
-    int current_ = -1;
-    Pen* saved_ = nullptr;
 };
 
 }  // namespace sceneview

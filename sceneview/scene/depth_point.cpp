@@ -25,6 +25,14 @@ float ToFloat(double v) {
     return float(v);
 }
 
+// z / |w|, the one definition of depth.
+inline float DepthOf(float z, float w) {
+    const double magnitude = std::fabs(double(w));
+    // Written so that a NaN w gives no depth either.
+    if (!(magnitude > 0.0)) return std::isnan(z) ? z : kInfinity;
+    return ToFloat(double(z) / magnitude);
+}
+
 Matrix4 CombinedOf(const SceneView& view) {
     if (view.combinedDirty != 1) return view.combined;
     Matrix4 combined;
@@ -39,10 +47,7 @@ DepthPoint ToDepthPoint(Point4 projected) {
 }  // namespace
 
 float ClipDepth(Point4 projected) {
-    const double w = std::fabs(double(projected.w));
-    // Written so that a NaN w gives no depth either.
-    if (!(w > 0.0)) return std::isnan(projected.z) ? projected.z : kInfinity;
-    return ToFloat(double(projected.z) / w);
+    return DepthOf(projected.z, projected.w);
 }
 
 DepthProjection::DepthProjection(const SceneView& view)
@@ -58,22 +63,31 @@ DepthPoint DepthProjection::operator()(Point4 world) const {
 
 void DepthProjection::Many(const float* xyz, std::size_t strideFloats, std::size_t count,
                            DepthPoint* out) const {
+    // A batch at a time, gathered into arrays of x, y and z: the pixels come from the view's own
+    // ProjectToPixels (so they are Project's, bit for bit), the depths from rows 2 and 3 of the
+    // matrix summed in the order ProjectPointScalar sums them.
+    constexpr std::size_t kBatch = 64;
+    float x[kBatch], y[kBatch], z[kBatch];
+    int pixelX[kBatch], pixelY[kBatch];
+    const float* e = matrix_.m;
     // Read through bytes: the floats of one point need not be elements of one array.
     const unsigned char* at = reinterpret_cast<const unsigned char*>(xyz);
     const std::size_t stride = strideFloats * sizeof(float);
-#if defined(__SSE2__)
-    const PreparedProjection prepared = PrepareProjection(matrix_, width_, height_);
-#endif
-    for (std::size_t i = 0; i < count; ++i, at += stride) {
-        Point4 world(0.0f, 0.0f, 0.0f);
-        std::memcpy(&world.x, at, sizeof(float));
-        std::memcpy(&world.y, at + sizeof(float), sizeof(float));
-        std::memcpy(&world.z, at + 2 * sizeof(float), sizeof(float));
-#if defined(__SSE2__)
-        out[i] = ToDepthPoint(ProjectPrepared(prepared, world));
-#else
-        out[i] = ToDepthPoint(ProjectPointScalar(matrix_, width_, height_, world));
-#endif
+    for (std::size_t first = 0; first < count; first += kBatch) {
+        const std::size_t n = std::min(kBatch, count - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            const unsigned char* point = at + (first + k) * stride;
+            std::memcpy(&x[k], point, sizeof(float));
+            std::memcpy(&y[k], point + sizeof(float), sizeof(float));
+            std::memcpy(&z[k], point + 2 * sizeof(float), sizeof(float));
+        }
+        ProjectToPixels(matrix_, width_, height_, x, y, z, pixelX, pixelY, n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double px = x[k], py = y[k], pz = z[k];
+            const float clipZ = float(e[8] * px + e[9] * py + e[10] * pz + e[11]);
+            const float clipW = float(e[12] * px + e[13] * py + e[14] * pz + e[15]);
+            out[first + k] = DepthPoint{pixelX[k], pixelY[k], DepthOf(clipZ, clipW)};
+        }
     }
 }
 

@@ -12,6 +12,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sceneview {
 
 namespace {
@@ -23,6 +27,10 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // absorb the rounding of an edge's position, so that two triangles sharing an edge both cover a
 // pixel exactly on it, and far too little to reach another pixel.
 constexpr double kEdgeTolerance = 1.0 / (1 << 20);
+// What is added to a row's left edge to truncate it to its first column, and to its right edge to
+// truncate it to one past its last column.
+constexpr double kToFirst = 1.0 - kEdgeTolerance;
+constexpr double kToPastLast = 1.0 + kEdgeTolerance;
 
 // a / b rounded toward minus infinity, for b > 0.
 i64 FloorDiv(i64 a, i64 b) {
@@ -146,6 +154,109 @@ void DrawSteps(DrawingContext& dc, const LineGeometry& g, i64 start, i64 end) {
     }
 }
 
+// The depth plane of a triangle: depth at (x, y) = row value + gx (x - x0).
+struct Plane {
+    double x0;
+    double gx;
+    double gy;
+};
+
+// The columns a triangle covered, first to last.
+struct Span {
+    int first;
+    int last;
+};
+
+// Rows a triangle covers are mostly this wide or narrower: such a row is written as one masked
+// group of pixels, with no branch on its width. The depth buffer has this many floats to spare
+// past its end, which such a group may touch without changing.
+constexpr int kGroup = 4;
+
+// Writes a triangle's depths into the rows [top, bottom] of `depth` (`width` columns), between
+// two of its edges: a and b, at x = xa and xb in row `top` and moving by their slopes a row.
+// `planeAtTop` is the plane's depth, bias included, at (x0, top).
+void CoverRows(float* depth, int width, int top, int bottom, double xa, double slopeA, double xb,
+               double slopeB, const Plane& plane, double planeAtTop, Span& covered) {
+    const float step = float(plane.gx);
+#if defined(__SSE2__)
+    const __m128 ramp = _mm_mul_ps(_mm_set1_ps(step), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+#endif
+    int left = covered.first, right = covered.last;
+    double rowDepth = planeAtTop;
+    for (int y = top; y <= bottom; ++y, xa += slopeA, xb += slopeB, rowDepth += plane.gy) {
+        // The first column at or right of the left edge and one past the last at or left of
+        // the right edge, clamped into [0, width] before they become ints (a row outside the
+        // frame comes out empty). Truncating edge + 1 - tolerance gives the ceiling of
+        // edge - tolerance except where that is a whole number, which no edge between whole
+        // corners meets.
+        const double width1 = double(width);
+        const int first = int(std::clamp(std::min(xa, xb) + kToFirst, 0.0, width1));
+        const int last = int(std::clamp(std::max(xa, xb) + kToPastLast, 0.0, width1)) - 1;
+        const int count = last - first + 1;
+        const float start = float(rowDepth + plane.gx * (double(first) - plane.x0));
+        float* row = depth + std::size_t(y) * std::size_t(width) + std::size_t(first);
+        if (count <= kGroup) {
+#if defined(__SSE2__)
+            const __m128 old = _mm_loadu_ps(row);
+            const __m128 mask = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, _mm_set1_epi32(count)));
+            const __m128 nearer = _mm_min_ps(old, _mm_add_ps(_mm_set1_ps(start), ramp));
+            _mm_storeu_ps(row, _mm_or_ps(_mm_and_ps(mask, nearer), _mm_andnot_ps(mask, old)));
+#else
+            for (int k = 0; k < count; ++k) row[k] = std::min(row[k], start + step * float(k));
+#endif
+        } else {
+            for (int k = 0; k < count; ++k) row[k] = std::min(row[k], start + step * float(k));
+        }
+        left = count > 0 ? std::min(left, first) : left;
+        right = count > 0 ? std::max(right, last) : right;
+    }
+    covered = Span{left, right};
+}
+
+// A line's pixels in the depth buffer, from step `from` on, as the raster steps them, with the
+// line's depth at each: affine along the line, so interpolated by the step.
+struct DepthWalk {
+    DepthWalk(const LineGeometry& g, i64 from, const float* depth, int width, float depthA,
+              float depthB)
+        : step(from),
+          error(from == 0 ? i64(g.major) : g.ErrorAt(from)),
+          errorStep(i64(2 * g.minor)),
+          errorLimit(i64(2 * g.major)),
+          majorStep(g.xMajor ? g.majorSign : g.majorSign * std::ptrdiff_t(width)),
+          minorStep(g.xMajor ? g.minorSign * std::ptrdiff_t(width) : g.minorSign),
+          depth0(depthA),
+          depthStep((double(depthB) - double(depthA)) / double(g.Count())) {
+        const i64 major = g.major0 + g.majorSign * from;
+        const i64 minor = g.minor0 + g.minorSign * (from == 0 ? 0 : g.MinorAt(from));
+        const i64 x = g.xMajor ? major : minor;
+        const i64 y = g.xMajor ? minor : major;
+        at = depth + y * std::ptrdiff_t(width) + x;
+    }
+
+    // The line's depth at the current step.
+    float Depth() const { return float(depth0 + depthStep * double(step)); }
+    bool Hidden() const { return Depth() > *at; }
+    // Only while the next step's pixel lies inside the buffer.
+    void Next() {
+        error += errorStep;
+        const bool moves = error >= errorLimit;
+        error -= moves ? errorLimit : 0;
+        at += majorStep + (moves ? minorStep : 0);
+        ++step;
+    }
+
+    const float* at = nullptr;
+    i64 step;
+    i64 error;
+    i64 errorStep;
+    i64 errorLimit;
+    std::ptrdiff_t majorStep;
+    std::ptrdiff_t minorStep;
+    double depth0;
+    double depthStep;
+};
+
 bool Finite(const DepthPoint& p) {
     return std::isfinite(p.depth);
 }
@@ -165,7 +276,7 @@ void HiddenLines::Begin(const SceneView& view, int width, int height, Hiding hid
     if (w != width_ || h != height_) {
         width_ = w;
         height_ = h;
-        depth_.assign(std::size_t(w) * std::size_t(h), kInfinity);
+        depth_.assign(std::size_t(w) * std::size_t(h) + kGroup, kInfinity);
         dirtyLeft_ = dirtyTop_ = dirtyRight_ = dirtyBottom_ = 0;
     } else {
         ClearDepth();
@@ -222,57 +333,63 @@ void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const 
     if (far(pa) || far(pb) || far(pc)) return;
     // Corners top to bottom.
     const DepthPoint* v[3] = {&pa, &pb, &pc};
-    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
-    if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
-    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    // Without branches: which way a tiny triangle of a mesh turns is as good as random.
+    const auto order = [](const DepthPoint*& p, const DepthPoint*& q) {
+        const bool swap = q->y < p->y;
+        const DepthPoint* upper = swap ? q : p;
+        const DepthPoint* lower = swap ? p : q;
+        p = upper;
+        q = lower;
+    };
+    order(v[0], v[1]);
+    order(v[1], v[2]);
+    order(v[0], v[1]);
     const i64 x0 = v[0]->x, y0 = v[0]->y, x1 = v[1]->x, y1 = v[1]->y, x2 = v[2]->x, y2 = v[2]->y;
     const i64 area2 = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
     if (area2 == 0) return;
+    const int top = int(std::max<i64>(y0, 0));
+    const int bottom = int(std::min<i64>(y2, height_ - 1));
+    if (top > bottom) return;
+
     const double d0 = v[0]->depth, d1 = v[1]->depth, d2 = v[2]->depth;
-    const double gx = ((d1 - d0) * double(y2 - y0) - (d2 - d0) * double(y1 - y0)) / double(area2);
-    const double gy = (double(x1 - x0) * (d2 - d0) - double(x2 - x0) * (d1 - d0)) / double(area2);
+    const double perArea = 1.0 / double(area2);
+    const double gx = ((d1 - d0) * double(y2 - y0) - (d2 - d0) * double(y1 - y0)) * perArea;
+    const double gy = (double(x1 - x0) * (d2 - d0) - double(x2 - x0) * (d1 - d0)) * perArea;
     const double largest = std::max({std::fabs(d0), std::fabs(d1), std::fabs(d2)});
     const double bias = double(rangeBias_) + double(kSlopeBias) * (std::fabs(gx) + std::fabs(gy)) +
                         double(kRoundingBias) * largest;
     if (!std::isfinite(bias)) return;
 
-    const int top = int(std::max<i64>(y0, 0));
-    const int bottom = int(std::min<i64>(y2, height_ - 1));
-    if (top > bottom) return;
-    // x along each edge as y goes down one row.
+    // x along each edge as y goes down one row; the rows along the upper short edge, then those
+    // along the lower one, each between its short edge and the long one.
     const double longSlope = double(x2 - x0) / double(y2 - y0);
     const double upperSlope = y1 > y0 ? double(x1 - x0) / double(y1 - y0) : 0.0;
     const double lowerSlope = y2 > y1 ? double(x2 - x1) / double(y2 - y1) : 0.0;
-    const float slope = float(gx);
-    int left = width_, right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const double xLong = double(x0) + longSlope * double(y - y0);
-        const double xShort = y < y1 ? double(x0) + upperSlope * double(y - y0)
-                                     : double(x1) + lowerSlope * double(y - y1);
-        const double from = std::max(std::ceil(std::min(xLong, xShort) - kEdgeTolerance), 0.0);
-        const double to =
-            std::min(std::floor(std::max(xLong, xShort) + kEdgeTolerance), double(width_ - 1));
-        if (from > to) continue;
-        const int first = int(from);
-        const int last = int(to);
-        const float start = float(d0 + gy * double(y - y0) + gx * double(first - x0) + bias);
-        float* row = depth_.data() + std::size_t(y) * std::size_t(width_);
-        for (int x = first; x <= last; ++x) {
-            const float d = start + slope * float(x - first);
-            row[x] = d < row[x] ? d : row[x];
-        }
-        left = std::min(left, first);
-        right = std::max(right, last);
+    const auto longAt = [&](int y) { return double(x0) + longSlope * double(y - y0); };
+    const auto planeAt = [&](int y) { return d0 + gy * double(y - y0) + bias; };
+    const Plane plane{double(x0), gx, gy};
+    Span covered{width_, -1};
+    const int upperEnd = int(std::min<i64>(y1 - 1, bottom));
+    if (top <= upperEnd) {
+        CoverRows(depth_.data(), width_, top, upperEnd, longAt(top), longSlope,
+                  double(x0) + upperSlope * double(top - y0), upperSlope, plane, planeAt(top),
+                  covered);
     }
-    if (right < left) return;
+    const int lowerStart = int(std::max<i64>(y1, top));
+    if (lowerStart <= bottom) {
+        CoverRows(depth_.data(), width_, lowerStart, bottom, longAt(lowerStart), longSlope,
+                  double(x1) + lowerSlope * double(lowerStart - y1), lowerSlope, plane,
+                  planeAt(lowerStart), covered);
+    }
+    if (covered.last < covered.first) return;
     if (!hasSurfaces_) {
-        dirtyLeft_ = left;
-        dirtyRight_ = right + 1;
+        dirtyLeft_ = covered.first;
+        dirtyRight_ = covered.last + 1;
         dirtyTop_ = top;
         dirtyBottom_ = bottom + 1;
     } else {
-        dirtyLeft_ = std::min(dirtyLeft_, left);
-        dirtyRight_ = std::max(dirtyRight_, right + 1);
+        dirtyLeft_ = std::min(dirtyLeft_, covered.first);
+        dirtyRight_ = std::max(dirtyRight_, covered.last + 1);
         dirtyTop_ = std::min(dirtyTop_, top);
         dirtyBottom_ = std::max(dirtyBottom_, bottom + 1);
     }
@@ -306,67 +423,79 @@ void HiddenLines::DrawLine(DrawingContext& dc, const DepthPoint& a, const DepthP
     i64 lo = 0, hi = count - 1;
     if (!inside && !g.InsideSteps(width_, height_, &lo, &hi)) return whole();
 
-    // The steps from lo to hi, pixel by pixel as the raster sets them, each told whether it is
-    // hidden; `visit` returns false to stop.
-    const double depthStep = (double(b.depth) - double(a.depth)) / double(count);
-    const i64 errorStep = i64(2 * g.minor);
-    const i64 errorLimit = i64(2 * g.major);
-    const std::ptrdiff_t stride = width_;
-    const std::ptrdiff_t majorStep = g.xMajor ? g.majorSign : g.majorSign * stride;
-    const std::ptrdiff_t minorStep = g.xMajor ? g.minorSign * stride : g.minorSign;
-    const auto walk = [&](auto&& visit) {
-        const i64 minorAtLo = lo == 0 ? 0 : g.MinorAt(lo);
-        i64 error = lo == 0 ? i64(g.major) : g.ErrorAt(lo);
-        const i64 major = g.major0 + g.majorSign * lo;
-        const i64 minor = g.minor0 + g.minorSign * minorAtLo;
-        const i64 x = g.xMajor ? major : minor;
-        const i64 y = g.xMajor ? minor : major;
-        const float* p = depth_.data() + y * stride + x;
-        for (i64 k = lo;; ++k) {
-            const float depth = float(double(a.depth) + depthStep * double(k));
-            if (!visit(k, depth > *p)) return;
-            if (k == hi) return;
-            error += errorStep;
-            const bool moves = error >= errorLimit;
-            error -= moves ? errorLimit : 0;
-            p += majorStep + (moves ? minorStep : 0);
+    DepthWalk walk(g, lo, depth_.data(), width_, a.depth, b.depth);
+    while (!walk.Hidden()) {
+        if (walk.step == hi) return whole();
+        walk.Next();
+    }
+    // The first hidden step is found; from here on each visible stretch is drawn as it ends.
+    i64 visibleFrom = walk.step > lo ? lo : -1;
+    for (;;) {
+        const bool hidden = walk.Hidden();
+        if (hidden && visibleFrom >= 0) {
+            DrawSteps(dc, g, visibleFrom, walk.step);
+            visibleFrom = -1;
+        } else if (!hidden && visibleFrom < 0) {
+            visibleFrom = walk.step;
         }
-    };
-
-    bool anyHidden = false;
-    walk([&](i64, bool hidden) {
-        anyHidden = hidden;
-        return !hidden;
-    });
-    if (!anyHidden) return whole();
-
-    i64 runStart = -1;
-    walk([&](i64 k, bool hidden) {
-        if (hidden && runStart >= 0) {
-            DrawSteps(dc, g, runStart, k);
-            runStart = -1;
-        } else if (!hidden && runStart < 0) {
-            runStart = k;
-        }
-        return true;
-    });
-    if (runStart >= 0) DrawSteps(dc, g, runStart, hi + 1);
+        if (walk.step == hi) break;
+        walk.Next();
+    }
+    if (visibleFrom >= 0) DrawSteps(dc, g, visibleFrom, hi + 1);
 }
 
-void HiddenLines::DrawGridLines(DrawingContext& dc, DepthCuePen* cue) const {
-    const auto at = [&](int i, int j) -> const DepthPoint& {
-        return grid_[std::size_t(i) * std::size_t(gridColumns_) + std::size_t(j)];
-    };
-    const auto edge = [&](const DepthPoint& a, const DepthPoint& b) {
-        if (cue != nullptr) cue->ForLine(a, b);
-        DrawLine(dc, a, b);
-    };
+void HiddenLines::DrawGridLines(DrawingContext& dc) const {
+    const int columns = gridColumns_;
+    const DepthPoint* grid = grid_.data();
     for (int i = 0; i < gridRows_; ++i) {
-        for (int j = 0; j < gridColumns_; ++j) {
-            if (j + 1 < gridColumns_) edge(at(i, j), at(i, j + 1));
-            if (i + 1 < gridRows_) edge(at(i, j), at(i + 1, j));
+        const DepthPoint* row = grid + std::size_t(i) * std::size_t(columns);
+        for (int j = 0; j < columns; ++j) {
+            if (j + 1 < columns) DrawLine(dc, row[j], row[j + 1]);
+            if (i + 1 < gridRows_) DrawLine(dc, row[j], row[j + columns]);
         }
     }
+}
+
+void HiddenLines::DrawGridLines(DrawingContext& dc, const DepthCue& cue, int penStyle, int penWidth,
+                                COLORREF colour) {
+    // Each edge's colour, then the edges grouped by it (a counting sort on the colour's largest
+    // channel, which steps with the fading), so that a pen is made once for each colour.
+    const int columns = gridColumns_;
+    cued_.clear();
+    std::fill(std::begin(colourCounts_), std::end(colourCounts_), 0u);
+    const auto add = [&](std::size_t from, std::size_t to) {
+        const COLORREF faded = cue.FadeLine(colour, grid_[from], grid_[to]);
+        const std::uint8_t key = std::max({GetRValue(faded), GetGValue(faded), GetBValue(faded)});
+        ++colourCounts_[key + 1];
+        cued_.push_back(CuedEdge{std::uint32_t(from), std::uint32_t(to), faded, key});
+    };
+    for (int i = 0; i < gridRows_; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            const std::size_t at = std::size_t(i) * std::size_t(columns) + std::size_t(j);
+            if (j + 1 < columns) add(at, at + 1);
+            if (i + 1 < gridRows_) add(at, at + std::size_t(columns));
+        }
+    }
+    for (std::size_t k = 1; k < std::size(colourCounts_); ++k)
+        colourCounts_[k] += colourCounts_[k - 1];
+    sorted_.resize(cued_.size());
+    for (const CuedEdge& e : cued_) sorted_[colourCounts_[e.key]++] = e;
+
+    Pen pens[2];
+    int current = -1;
+    Pen* saved = nullptr;
+    for (const CuedEdge& e : sorted_) {
+        if (current < 0 || pens[current].Colour() != e.colour) {
+            const int next = current == 0 ? 1 : 0;
+            pens[next].DeleteObject();
+            pens[next].CreatePen(penStyle, penWidth, e.colour);
+            Pen* previous = dc.SelectObject(&pens[next]);
+            if (current < 0) saved = previous;
+            current = next;
+        }
+        DrawLine(dc, grid_[e.from], grid_[e.to]);
+    }
+    if (saved != nullptr) dc.SelectObject(saved);
 }
 
 }  // namespace sceneview

@@ -19,6 +19,7 @@
 #include <sceneview/scene/point4.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace sceneview {
@@ -77,8 +78,13 @@ class HiddenLines {
     // in turn where none does.
     void DrawLine(DrawingContext& dc, const DepthPoint& a, const DepthPoint& b) const;
     // Every edge of the last grid added, once: from each vertex to the next in its row and in its
-    // column. With `cue`, each edge is drawn in the cue's colour for it; otherwise with dc's pen.
-    void DrawGridLines(DrawingContext& dc, DepthCuePen* cue = nullptr) const;
+    // column, with dc's pen.
+    void DrawGridLines(DrawingContext& dc) const;
+    // The same, each edge with a pen of `penStyle` and `penWidth` in `colour` as `cue` fades it
+    // for the edge (DepthCue::FadeLine). Edges of one colour are drawn together, nearest colour
+    // last, so that a pen is made once a colour; dc's own pen is selected back at the end.
+    void DrawGridLines(DrawingContext& dc, const DepthCue& cue, int penStyle, int penWidth,
+                       COLORREF colour);
 
     // True when the pixel (x, y) of a line at `depth` is hidden.
     bool IsHidden(int x, int y, float depth) const;
@@ -105,6 +111,18 @@ class HiddenLines {
     std::vector<DepthPoint> grid_;
     int gridRows_ = 0;
     int gridColumns_ = 0;
+    // A cued grid's edges with their colours, as listed and as grouped by colour, and how many
+    // there are of each largest channel value.
+    struct CuedEdge {
+        std::uint32_t from;
+        std::uint32_t to;
+        COLORREF colour;
+        std::uint8_t key;
+    };
+    std::vector<CuedEdge> cued_;
+    std::vector<CuedEdge> sorted_;
+    static constexpr int kColourKeys = 256;
+    std::uint32_t colourCounts_[kColourKeys + 1] = {};
 };
 
 }  // namespace sceneview

@@ -9,6 +9,7 @@
 #include <sceneview/platform/draw/recording_device.h>
 #include <sceneview/scene/depth_cue.h>
 #include <sceneview/scene/depth_point.h>
+#include <sceneview/scene/hidden_lines.h>
 #include <sceneview/scene/scene_view.h>
 
 #include <cmath>
@@ -164,37 +165,53 @@ TEST(DepthCue, ForBoxSpansTheBoxCornersDepths) {
     EXPECT_NEAR(cue.Factor(0.5f * (nearest + farthest)), 0.75f, 1e-6f);
 }
 
-TEST(DepthCuePen, DrawsEachLineInItsMidpointsColourAndGivesThePenBack) {
+// A grid of three vertices in a row and two rows, at depths 0, 5 and 10 along the row: its
+// seven edges in the colours of their midpoints, farthest first, and the context's pen back.
+TEST(DepthCuedGridLines, DrawEachEdgeInItsMidpointsColourFarthestFirst) {
+    SceneView view;
+    view.SetViewport(0, 0, 64, 64);
+    Matrix4 flat;  // world (x, y) at window (x, y) / 2 + 32, depth z
+    flat.SetZero();
+    flat.At(0, 0) = flat.At(1, 1) = 1.0f / 64.0f;
+    flat.At(2, 2) = flat.At(3, 3) = 1.0f;
+    view.projection = flat;
+    const float xyz[] = {0, 0, 0, 20, 0, 5, 40, 0, 10, 0, 20, 0, 20, 20, 5, 40, 20, 10};
+    HiddenLines hidden;
+    hidden.Begin(view, 64, 64, Hiding::Off);
+    hidden.AddGrid(xyz, 3, 2, 3);
+
     RecordingDevice device(64, 64);
     DrawingContext dc;
     ASSERT_EQ(dc.Attach(CreateDeviceDC(&device)), TRUE);
     Pen own(PS_SOLID, 3, RGB(1, 2, 3));
     Pen* stock = dc.SelectObject(&own);
     const int pensBefore = LivePenCount();
-    {
-        const DepthCue cue(0.0f, 10.0f, 0.4f);
-        DepthCuePen pen(dc, cue, PS_SOLID, 1, RGB(100, 200, 50));
-        const DepthPoint lines[][2] = {
-            {{0, 0, 0.0f}, {5, 5, 0.0f}},    // near
-            {{0, 0, 0.0f}, {5, 5, 10.0f}},   // its midpoint halfway
-            {{0, 0, 5.0f}, {9, 0, 5.0f}},    // halfway too: the same pen
-            {{1, 1, 10.0f}, {9, 9, 10.0f}},  // far
-        };
-        for (const auto& line : lines) {
-            pen.ForLine(line[0], line[1]);
-            dc.MoveTo(line[0].x, line[0].y);
-            dc.LineTo(line[1].x, line[1].y);
-        }
-        EXPECT_LE(LivePenCount() - pensBefore, 2);
-    }
-    std::vector<COLORREF> colours;
-    for (const RecordedCall& call : device.Calls())
-        if (call.kind == RecordedKind::LineTo) colours.push_back(call.line.penColour);
-    const std::vector<COLORREF> expected = {RGB(100, 200, 50), RGB(70, 140, 35), RGB(70, 140, 35),
-                                            RGB(40, 80, 20)};
-    EXPECT_EQ(colours, expected);
-    // The context's own pen is back, and the cue's pens are gone.
+    const DepthCue cue(0.0f, 10.0f, 0.4f);
+    hidden.DrawGridLines(dc, cue, PS_SOLID, 1, RGB(100, 200, 50));
     EXPECT_EQ(LivePenCount(), pensBefore);
+
+    struct Drawn {
+        Point from, to;
+        COLORREF colour;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> drawn;
+    for (const RecordedCall& call : device.Calls())
+        if (call.kind == RecordedKind::LineTo)
+            drawn.push_back({call.from, call.to, call.line.penColour});
+    // Midpoint depths: 2.5 and 7.5 along the rows, 0, 5 and 10 along the columns.
+    constexpr COLORREF kFar = RGB(40, 80, 20), kThreeQuarters = RGB(55, 110, 28),
+                       kHalf = RGB(70, 140, 35), kQuarter = RGB(85, 170, 43),
+                       kNear = RGB(100, 200, 50);
+    const std::vector<Drawn> expected = {
+        {{52, 32}, {52, 42}, kFar},  // column at 10
+        {{42, 32}, {52, 32}, kThreeQuarters}, {{42, 42}, {52, 42}, kThreeQuarters},
+        {{42, 32}, {42, 42}, kHalf},  // column at 5
+        {{32, 32}, {42, 32}, kQuarter},       {{32, 42}, {42, 42}, kQuarter},
+        {{32, 32}, {32, 42}, kNear},  // column at 0
+    };
+    EXPECT_EQ(drawn, expected);
+    // The context's own pen is back.
     dc.MoveTo(0, 0);
     dc.LineTo(3, 0);
     EXPECT_EQ(device.Calls().back().line.penColour, RGB(1, 2, 3));
