@@ -72,10 +72,7 @@ void Draw(DrawingContext& dc, SceneView& view, const std::vector<float>& xyz) {
     HiddenLines hidden;
     hidden.Begin(view, kWidth, kHeight);
     hidden.AddGrid(xyz.data(), 3, kGridSize, kGridSize);
-    {
-        DepthCuePen pen(dc, DepthCue::ForBox(view), PS_SOLID, 1, kWireColour);
-        hidden.DrawGridLines(dc, &pen);
-    }
+    hidden.DrawGridLines(dc, DepthCue::ForBox(view), PS_SOLID, 1, kWireColour);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kCaptionColour);
     dc.TextOut(8, 8, kCaption);
