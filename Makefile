@@ -70,6 +70,7 @@ screenshots: build
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.png $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.pdf $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid@2x.png --scale 2 $(WAVEGRID_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/depth_pictures docs
 	@echo "wrote docs/boxview.png, docs/boxview.pdf, docs/wavegrid.png, docs/wavegrid.pdf and docs/wavegrid@2x.png"
 
 # Formats every C++ file with the clang-format the install step brings; `make test` fails on a
