@@ -154,11 +154,14 @@ void DrawSteps(DrawingContext& dc, const LineGeometry& g, i64 start, i64 end) {
     }
 }
 
-// The depth plane of a triangle: depth at (x, y) = row value + gx (x - x0).
+// The depth plane of a triangle, bias included: depth at (x, y) = depth + gx (x - x) + gy (y - y).
 struct Plane {
-    double x0;
+    double x;
+    double y;
+    double depth;
     double gx;
     double gy;
+    double At(double px, double py) const { return depth + gx * (px - x) + gy * (py - y); }
 };
 
 // The columns a triangle covered, first to last.
@@ -167,51 +170,130 @@ struct Span {
     int last;
 };
 
-// Rows a triangle covers are mostly this wide or narrower: such a row is written as one masked
-// group of pixels, with no branch on its width. The depth buffer has this many floats to spare
-// past its end, which such a group may touch without changing.
+// Triangles of a mesh are mostly a few pixels across. One narrower than kNarrowest columns is
+// tested pixel by pixel with exact integer edge functions, a row of it as at most two groups of
+// kGroup pixels with no branch on its shape; its height is limited so those functions fit an
+// int. Wider ones go row by row between their edges. The depth buffer has kGroup floats to spare
+// past its end, which a group may touch without changing.
 constexpr int kGroup = 4;
+constexpr int kNarrowest = 2 * kGroup;
+constexpr int kTallest = 1 << 20;
 
-// Writes a triangle's depths into the rows [top, bottom] of `depth` (`width` columns), between
-// two of its edges: a and b, at x = xa and xb in row `top` and moving by their slopes a row.
-// `planeAtTop` is the plane's depth, bias included, at (x0, top).
-void CoverRows(float* depth, int width, int top, int bottom, double xa, double slopeA, double xb,
-               double slopeB, const Plane& plane, double planeAtTop, Span& covered) {
-    const float step = float(plane.gx);
+// An edge function: (q - p) x (pixel - p), at least 0 on the inner side of the edge from p to q
+// of a counter-clockwise triangle, 0 on the edge itself; its value at (left, top) and its steps.
+struct EdgeFunction {
+    EdgeFunction(const DepthPoint& p, const DepthPoint& q, int left, int top)
+        : atOrigin((q.x - p.x) * (top - p.y) - (q.y - p.y) * (left - p.x)),
+          perColumn(-(q.y - p.y)),
+          perRow(q.x - p.x) {}
+    int atOrigin;
+    int perColumn;
+    int perRow;
+};
+
+// Writes a narrow triangle (corners counter-clockwise) into the rows [top, bottom] and columns
+// [left, right] of `depth`.
+void CoverNarrow(float* depth, int width, const DepthPoint& a, const DepthPoint& b,
+                 const DepthPoint& c, int left, int right, int top, int bottom,
+                 const Plane& plane) {
+    const EdgeFunction edges[3] = {EdgeFunction(a, b, left, top), EdgeFunction(b, c, left, top),
+                                   EdgeFunction(c, a, left, top)};
+    const float gy = float(plane.gy);
+    const float atOrigin = float(plane.At(double(left), double(top)));
 #if defined(__SSE2__)
-    const __m128 ramp = _mm_mul_ps(_mm_set1_ps(step), _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f));
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const float gx = float(plane.gx);
+    const __m128 rampX = _mm_setr_ps(0.0f, gx, 2.0f * gx, 3.0f * gx);
+    const __m128 groupX = _mm_set1_ps(4.0f * gx);
+    const __m128i columns = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i inFirst = _mm_cmplt_epi32(columns, _mm_set1_epi32(right - left + 1));
+    const __m128i inSecond = _mm_cmplt_epi32(columns, _mm_set1_epi32(right - left + 1 - kGroup));
+    __m128i row[3], perRow[3], secondGroup[3];
+    for (int e = 0; e < 3; ++e) {
+        const int s = edges[e].perColumn;
+        row[e] =
+            _mm_add_epi32(_mm_set1_epi32(edges[e].atOrigin), _mm_setr_epi32(0, s, 2 * s, 3 * s));
+        perRow[e] = _mm_set1_epi32(edges[e].perRow);
+        secondGroup[e] = _mm_set1_epi32(kGroup * s);
+    }
+    const bool two = right - left + 1 > kGroup;
+    const __m128i below = _mm_set1_epi32(-1);
+    for (int y = top; y <= bottom; ++y) {
+        float* at = depth + std::size_t(y) * std::size_t(width) + std::size_t(left);
+        const __m128 rowDepth = _mm_add_ps(_mm_set1_ps(atOrigin + gy * float(y - top)), rampX);
+        const __m128i outside = _mm_or_si128(_mm_or_si128(row[0], row[1]), row[2]);
+        const __m128 mask =
+            _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(outside, below), inFirst));
+        const __m128 old = _mm_loadu_ps(at);
+        const __m128 nearer = _mm_min_ps(old, rowDepth);
+        _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(mask, nearer), _mm_andnot_ps(mask, old)));
+        if (two) {
+            const __m128i outside2 =
+                _mm_or_si128(_mm_or_si128(_mm_add_epi32(row[0], secondGroup[0]),
+                                          _mm_add_epi32(row[1], secondGroup[1])),
+                             _mm_add_epi32(row[2], secondGroup[2]));
+            const __m128 mask2 =
+                _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(outside2, below), inSecond));
+            const __m128 old2 = _mm_loadu_ps(at + kGroup);
+            const __m128 nearer2 = _mm_min_ps(old2, _mm_add_ps(rowDepth, groupX));
+            _mm_storeu_ps(at + kGroup,
+                          _mm_or_ps(_mm_and_ps(mask2, nearer2), _mm_andnot_ps(mask2, old2)));
+        }
+        for (int e = 0; e < 3; ++e) row[e] = _mm_add_epi32(row[e], perRow[e]);
+    }
+#else
+    const float gx = float(plane.gx);
+    for (int y = top; y <= bottom; ++y) {
+        float* at = depth + std::size_t(y) * std::size_t(width);
+        const float rowDepth = atOrigin + gy * float(y - top);
+        for (int x = left; x <= right; ++x) {
+            bool inside = true;
+            for (const EdgeFunction& e : edges)
+                inside =
+                    inside && e.atOrigin + e.perColumn * (x - left) + e.perRow * (y - top) >= 0;
+            if (inside) at[x] = std::min(at[x], rowDepth + gx * float(x - left));
+        }
+    }
 #endif
-    int left = covered.first, right = covered.last;
-    double rowDepth = planeAtTop;
-    for (int y = top; y <= bottom; ++y, xa += slopeA, xb += slopeB, rowDepth += plane.gy) {
+}
+
+// x of the edge from p to q in row y, for p.y <= y <= q.y and p.y < q.y.
+double EdgeX(const DepthPoint& p, const DepthPoint& q, double y) {
+    return double(p.x) + double(i64(q.x) - p.x) * (y - double(p.y)) / double(i64(q.y) - p.y);
+}
+
+// Writes a wide triangle row by row between its edges; the columns it covered.
+Span CoverWide(float* depth, int width, int height, const DepthPoint& pa, const DepthPoint& pb,
+               const DepthPoint& pc, const Plane& plane) {
+    // Corners top to bottom.
+    const DepthPoint* v[3] = {&pa, &pb, &pc};
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    const int top = std::max(v[0]->y, 0);
+    const int bottom = std::min(v[2]->y, height - 1);
+    const float gx = float(plane.gx);
+    const double width1 = double(width);
+    Span covered{width, -1};
+    for (int y = top; y <= bottom; ++y) {
+        const double xLong = EdgeX(*v[0], *v[2], y);
+        const double xShort = y < v[1]->y ? EdgeX(*v[0], *v[1], y)
+                                          : (v[2]->y > v[1]->y ? EdgeX(*v[1], *v[2], y) : v[1]->x);
         // The first column at or right of the left edge and one past the last at or left of
         // the right edge, clamped into [0, width] before they become ints (a row outside the
         // frame comes out empty). Truncating edge + 1 - tolerance gives the ceiling of
         // edge - tolerance except where that is a whole number, which no edge between whole
         // corners meets.
-        const double width1 = double(width);
-        const int first = int(std::clamp(std::min(xa, xb) + kToFirst, 0.0, width1));
-        const int last = int(std::clamp(std::max(xa, xb) + kToPastLast, 0.0, width1)) - 1;
-        const int count = last - first + 1;
-        const float start = float(rowDepth + plane.gx * (double(first) - plane.x0));
-        float* row = depth + std::size_t(y) * std::size_t(width) + std::size_t(first);
-        if (count <= kGroup) {
-#if defined(__SSE2__)
-            const __m128 old = _mm_loadu_ps(row);
-            const __m128 mask = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, _mm_set1_epi32(count)));
-            const __m128 nearer = _mm_min_ps(old, _mm_add_ps(_mm_set1_ps(start), ramp));
-            _mm_storeu_ps(row, _mm_or_ps(_mm_and_ps(mask, nearer), _mm_andnot_ps(mask, old)));
-#else
-            for (int k = 0; k < count; ++k) row[k] = std::min(row[k], start + step * float(k));
-#endif
-        } else {
-            for (int k = 0; k < count; ++k) row[k] = std::min(row[k], start + step * float(k));
-        }
-        left = count > 0 ? std::min(left, first) : left;
-        right = count > 0 ? std::max(right, last) : right;
+        const int first = int(std::clamp(std::min(xLong, xShort) + kToFirst, 0.0, width1));
+        const int last = int(std::clamp(std::max(xLong, xShort) + kToPastLast, 0.0, width1)) - 1;
+        if (first > last) continue;
+        const float start = float(plane.At(double(first), double(y)));
+        float* row = depth + std::size_t(y) * std::size_t(width);
+        for (int x = first; x <= last; ++x)
+            row[x] = std::min(row[x], start + gx * float(x - first));
+        covered.first = std::min(covered.first, first);
+        covered.last = std::max(covered.last, last);
     }
-    covered = Span{left, right};
+    return covered;
 }
 
 // A line's pixels in the depth buffer, from step `from` on, as the raster steps them, with the
@@ -331,57 +413,38 @@ void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const 
                p.x > width_ + kMaxCornerOffset || p.y > height_ + kMaxCornerOffset;
     };
     if (far(pa) || far(pb) || far(pc)) return;
-    // Corners top to bottom.
-    const DepthPoint* v[3] = {&pa, &pb, &pc};
-    // Without branches: which way a tiny triangle of a mesh turns is as good as random.
-    const auto order = [](const DepthPoint*& p, const DepthPoint*& q) {
-        const bool swap = q->y < p->y;
-        const DepthPoint* upper = swap ? q : p;
-        const DepthPoint* lower = swap ? p : q;
-        p = upper;
-        q = lower;
-    };
-    order(v[0], v[1]);
-    order(v[1], v[2]);
-    order(v[0], v[1]);
-    const i64 x0 = v[0]->x, y0 = v[0]->y, x1 = v[1]->x, y1 = v[1]->y, x2 = v[2]->x, y2 = v[2]->y;
-    const i64 area2 = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    const int minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
+    const int minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    const int left = std::max(minX, 0), right = std::min(maxX, width_ - 1);
+    const int top = std::max(minY, 0), bottom = std::min(maxY, height_ - 1);
+    if (left > right || top > bottom) return;
+    const i64 area2 =
+        (i64(pb.x) - pa.x) * (i64(pc.y) - pa.y) - (i64(pc.x) - pa.x) * (i64(pb.y) - pa.y);
     if (area2 == 0) return;
-    const int top = int(std::max<i64>(y0, 0));
-    const int bottom = int(std::min<i64>(y2, height_ - 1));
-    if (top > bottom) return;
 
-    const double d0 = v[0]->depth, d1 = v[1]->depth, d2 = v[2]->depth;
+    const double da = pa.depth, db = pb.depth, dc = pc.depth;
     const double perArea = 1.0 / double(area2);
-    const double gx = ((d1 - d0) * double(y2 - y0) - (d2 - d0) * double(y1 - y0)) * perArea;
-    const double gy = (double(x1 - x0) * (d2 - d0) - double(x2 - x0) * (d1 - d0)) * perArea;
-    const double largest = std::max({std::fabs(d0), std::fabs(d1), std::fabs(d2)});
+    const double gx =
+        ((db - da) * double(i64(pc.y) - pa.y) - (dc - da) * double(i64(pb.y) - pa.y)) * perArea;
+    const double gy =
+        (double(i64(pb.x) - pa.x) * (dc - da) - double(i64(pc.x) - pa.x) * (db - da)) * perArea;
+    const double largest = std::max({std::fabs(da), std::fabs(db), std::fabs(dc)});
     const double bias = double(rangeBias_) + double(kSlopeBias) * (std::fabs(gx) + std::fabs(gy)) +
                         double(kRoundingBias) * largest;
     if (!std::isfinite(bias)) return;
+    const Plane plane{double(pa.x), double(pa.y), da + bias, gx, gy};
 
-    // x along each edge as y goes down one row; the rows along the upper short edge, then those
-    // along the lower one, each between its short edge and the long one.
-    const double longSlope = double(x2 - x0) / double(y2 - y0);
-    const double upperSlope = y1 > y0 ? double(x1 - x0) / double(y1 - y0) : 0.0;
-    const double lowerSlope = y2 > y1 ? double(x2 - x1) / double(y2 - y1) : 0.0;
-    const auto longAt = [&](int y) { return double(x0) + longSlope * double(y - y0); };
-    const auto planeAt = [&](int y) { return d0 + gy * double(y - y0) + bias; };
-    const Plane plane{double(x0), gx, gy};
-    Span covered{width_, -1};
-    const int upperEnd = int(std::min<i64>(y1 - 1, bottom));
-    if (top <= upperEnd) {
-        CoverRows(depth_.data(), width_, top, upperEnd, longAt(top), longSlope,
-                  double(x0) + upperSlope * double(top - y0), upperSlope, plane, planeAt(top),
-                  covered);
+    Span covered{left, right};
+    if (maxX - minX < kNarrowest && maxY - minY <= kTallest) {
+        // Counter-clockwise in the frame's axes, so that inside is where every edge function is
+        // at least 0.
+        const bool turn = area2 < 0;
+        CoverNarrow(depth_.data(), width_, pa, turn ? pc : pb, turn ? pb : pc, left, right, top,
+                    bottom, plane);
+    } else {
+        covered = CoverWide(depth_.data(), width_, height_, pa, pb, pc, plane);
+        if (covered.last < covered.first) return;
     }
-    const int lowerStart = int(std::max<i64>(y1, top));
-    if (lowerStart <= bottom) {
-        CoverRows(depth_.data(), width_, lowerStart, bottom, longAt(lowerStart), longSlope,
-                  double(x1) + lowerSlope * double(lowerStart - y1), lowerSlope, plane,
-                  planeAt(lowerStart), covered);
-    }
-    if (covered.last < covered.first) return;
     if (!hasSurfaces_) {
         dirtyLeft_ = covered.first;
         dirtyRight_ = covered.last + 1;

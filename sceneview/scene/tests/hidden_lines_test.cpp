@@ -478,6 +478,73 @@ TEST(HiddenLines, DegenerateSurfacesHideNothing) {
         for (int x = 0; x < kSide; ++x) ASSERT_FALSE(hidden.IsHidden(x, y, kFarthest)) << x << y;
 }
 
+// The depth buffer against a plain reference, for triangles narrow and wide, whole and partly
+// outside the frame: at each pixel, the least over the triangles covering it (edges included) of
+// the plane's depth there plus the documented bias.
+TEST(HiddenLines, TheBufferHoldsTheNearestCoveringDepthPlusItsBias) {
+    constexpr int kSide = 24;
+    const SceneView view = FlatView(32, 32);
+    std::srand(7);
+    const auto random = [](int lo, int hi) { return lo + std::rand() % (hi - lo + 1); };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<DepthPoint> corners;
+        for (int t = 0; t < 12; ++t) {
+            const int size = random(1, 20);
+            const int x = random(-6, kSide), y = random(-6, kSide);
+            for (int k = 0; k < 3; ++k) {
+                corners.push_back(DepthPoint{x + random(0, size), y + random(0, size),
+                                             float(random(0, 1000)) / 100.0f});
+            }
+        }
+        HiddenLines hidden;
+        hidden.Begin(view, kSide, kSide);
+        std::vector<Point4> world;
+        for (const DepthPoint& c : corners)
+            world.push_back(Point4(float(c.x), float(c.y), c.depth));
+        hidden.AddTriangles(world.data(), world.size() / 3);
+
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                double nearest = INFINITY;
+                for (std::size_t t = 0; t < corners.size(); t += 3) {
+                    const DepthPoint& a = corners[t];
+                    const DepthPoint& b = corners[t + 1];
+                    const DepthPoint& c = corners[t + 2];
+                    const auto cross = [](const DepthPoint& p, const DepthPoint& q, int px,
+                                          int py) {
+                        return (q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x);
+                    };
+                    const int area = cross(a, b, c.x, c.y);
+                    if (area == 0) continue;
+                    const int s = area > 0 ? 1 : -1;
+                    if (s * cross(a, b, x, y) < 0 || s * cross(b, c, x, y) < 0 ||
+                        s * cross(c, a, x, y) < 0)
+                        continue;
+                    const double gx =
+                        ((b.depth - a.depth) * (c.y - a.y) - (c.depth - a.depth) * (b.y - a.y)) /
+                        area;
+                    const double gy =
+                        ((b.x - a.x) * (c.depth - a.depth) - (c.x - a.x) * (b.depth - a.depth)) /
+                        area;
+                    const double largest =
+                        std::max({std::fabs(a.depth), std::fabs(b.depth), std::fabs(c.depth)});
+                    const double bias = HiddenLines::kDepthBias * kFarthest +
+                                        HiddenLines::kSlopeBias * (std::fabs(gx) + std::fabs(gy)) +
+                                        HiddenLines::kRoundingBias * largest;
+                    nearest = std::min(nearest, a.depth + gx * (x - a.x) + gy * (y - a.y) + bias);
+                }
+                if (nearest == INFINITY) {
+                    ASSERT_FALSE(hidden.IsHidden(x, y, 1e30f)) << x << "," << y;
+                    continue;
+                }
+                constexpr double kRounding = 1e-4;
+                ASSERT_TRUE(hidden.IsHidden(x, y, float(nearest + kRounding))) << x << "," << y;
+                ASSERT_FALSE(hidden.IsHidden(x, y, float(nearest - kRounding))) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(HiddenLines, GridLinesAreEveryEdgeOnce) {
     constexpr int kSide = 32;
     const SceneView view = FlatView(kSide, kSide);
