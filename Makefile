@@ -64,18 +64,21 @@ bench: build
 soak: build
 	@tools/with-runtime-dir.sh ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
 
-# The README's pictures, made off screen by the snapshot tool, and the same frames as PDFs drawn
-# through the printing context.
+# The README's pictures, made off screen by the snapshot tool, and the same frames as PDFs and
+# SVGs drawn through the printing context, each page the drawing area's size.
 BOXVIEW_SHOT  = --frames 3
 WAVEGRID_SHOT = --frames 20 --bounding-box --axes --coordinates
 screenshots: build
 	@mkdir -p docs
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.png $(BOXVIEW_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.pdf $(BOXVIEW_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.svg $(BOXVIEW_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.png $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.pdf $(WAVEGRID_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.svg $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid@2x.png --scale 2 $(WAVEGRID_SHOT)
-	@echo "wrote docs/boxview.png, docs/boxview.pdf, docs/wavegrid.png, docs/wavegrid.pdf and docs/wavegrid@2x.png"
+	@tools/with-runtime-dir.sh $(BUILD)/bin/depth_pictures docs
+	@echo "wrote docs/boxview.png, .pdf and .svg, docs/wavegrid.png, .pdf and .svg, docs/wavegrid@2x.png and the depth pictures docs/wavegrid-*.png"
 
 # Formats every C++ file with the clang-format the install step brings; `make test` fails on a
 # file this would change.

@@ -149,3 +149,18 @@ check_box_picture "$work/box-pc.png" "$work/box-pc.log"
 "$cxx" -std=c++20 "$consumer/window_consumer.cpp" -o "$work/window_consumer_pc" \
     $(pkg-config --cflags sceneview-window) $(pkg-config --static --libs sceneview-window)
 "$work/window_consumer_pc"
+
+# The surface example beside the box one: one view of a function's surface with hidden lines,
+# written as PNG, SVG and PDF. Each file is there and not empty, and each is the picture's size,
+# 640 x 480 (the example's kWidth and kHeight).
+surface_example=$(dirname "$example")/surface_export
+cmake -S "$surface_example" -B "$work/surface" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/surface" >/dev/null
+"$work/surface/surface_export" "$work/sinc"
+for f in sinc.png sinc.svg sinc.pdf; do
+    [ -s "$work/$f" ] || { echo "the surface example wrote no $f, or an empty one" >&2; exit 1; }
+done
+[ "$(identify -format '%wx%h' "$work/sinc.png")" = "640x480" ] ||
+    { echo "sinc.png is $(identify -format '%wx%h' "$work/sinc.png"), not 640x480" >&2; exit 1; }
+grep -q '<svg [^>]* width="640" height="480"' "$work/sinc.svg" || { echo "sinc.svg is not 640 x 480" >&2; exit 1; }
+pdfinfo "$work/sinc.pdf" | grep -q '^Page size: *640 x 480 pts' || { echo "sinc.pdf's page is not 640 x 480" >&2; exit 1; }

@@ -41,10 +41,16 @@ HDC CreateSurfaceDC(PixelBuffer* surface, void* owner);
 HDC CreateCompatibleDC(HDC target);
 /// A context drawing through `device`, which the caller keeps alive (tests use a RecordingDevice).
 HDC CreateDeviceDC(Device* device);
-/// A printing context drawing onto one PDF page written to `path`; null when the file cannot be
-/// opened or no QGuiApplication exists. The document is finished by EndDoc or DeleteDC.
-HDC CreatePdfDC(const std::string& path);
-/// Finishes the PDF document of a printing context and writes the file; FALSE for other contexts.
+/// A printing context drawing onto one PDF page of `page` units written to `path`, a unit a
+/// pixel of the picture (an empty page makes it A4); null when the file cannot be opened or no
+/// QGuiApplication exists. The document is finished by EndDoc or DeleteDC.
+HDC CreatePdfDC(const std::string& path, Size page = Size{});
+/// A printing context drawing one SVG picture of `page` pixels written to `path`; null when the
+/// page is empty or the file cannot be opened. Texts need a QGuiApplication. The picture is
+/// finished by EndDoc or DeleteDC.
+HDC CreateSvgDC(const std::string& path, Size page);
+/// Finishes the PDF or SVG document of a printing context and writes the file; FALSE for other
+/// contexts, and when the file could not be written.
 BOOL EndDoc(HDC dc);
 /// Deletes a context; FALSE when `dc` is not a live context.
 BOOL DeleteDC(HDC dc);

@@ -3,18 +3,23 @@
 // Drawing in a program that made no Qt application object. Text makes the QGuiApplication it
 // needs for the call alone and leaves nothing of it behind; where it cannot make one, it fails
 // and says why once. Lines, fills and copies, which are our own raster, need nothing of Qt, and
-// PDF output, which needs the program's own application, refuses cleanly.
+// neither does SVG output but for its texts; PDF output, which needs the program's own
+// application, refuses cleanly.
 
 #include <gtest/gtest.h>
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/tests/drawing_canvas.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -174,8 +179,33 @@ TEST(NoApplicationTest, TextSaysNothingWhenItWorks) {
         testing::ExitedWithCode(EXIT_SUCCESS), "^$");
 }
 
-TEST(NoApplicationTest, NoPrintingContext) {
+TEST(NoApplicationTest, NoPdfContext) {
     EXPECT_EQ(CreatePdfDC("/tmp/never.pdf"), nullptr);
+}
+
+// Our own SVG writer draws lines and fills with nothing of Qt running; its texts get an
+// application for the call, as the raster's do.
+TEST(NoApplicationTest, SvgTakesLinesFillsAndText) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("no-app-" + std::to_string(::getpid()) + ".svg");
+    {
+        DrawingContext dc;
+        ASSERT_EQ(dc.Attach(CreateSvgDC(path.string(), Size{30, 20})), TRUE);
+        dc.FillSolidRect(0, 0, 30, 20, RGB(0, 0, 0));
+        dc.MoveTo(1, 2);
+        EXPECT_EQ(dc.LineTo(20, 2), TRUE);
+        EXPECT_EQ(dc.TextOut(1, 1, "text"), TRUE);
+        EXPECT_EQ(EndDoc(dc.outputHandle), TRUE);
+    }
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"30\" height=\"20\" fill=\"#000000\"/>"),
+              std::string::npos);
+    EXPECT_NE(svg.find("d=\"M1.5 2.5L20.5 2.5\""), std::string::npos);
+    EXPECT_NE(svg.find(">text</text>"), std::string::npos);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
 }
 
 }  // namespace
