@@ -17,7 +17,9 @@
 #include <sceneview/platform/window/testing/widget_of.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +55,19 @@ struct Options {
 };
 
 // Counts the frame ticks and, after the last one wanted, writes the dialog and ends it.
+// One line on stderr naming the file and why it was not written; false, for the caller to return.
+bool Fail(const std::string& out, const std::string& reason) {
+    std::fprintf(stderr, "snapshot: cannot write %s: %s\n", out.c_str(), reason.c_str());
+    return false;
+}
+
+// Whether OUT can be written at all, asked before any frame is drawn; the reason when not.
+bool Writable(const std::string& out) {
+    QFile file(QString::fromStdString(out));
+    if (file.open(QIODevice::WriteOnly)) return true;
+    return Fail(out, file.errorString().toStdString());
+}
+
 template <class ProgramDialog>
 class SnapshotDialog : public ProgramDialog {
   public:
@@ -92,16 +107,19 @@ class SnapshotDialog : public ProgramDialog {
   private:
     bool Save() {
         QWidget* widget = WidgetOf(this);
-        if (widget == nullptr) return false;
-        const QImage image = widget->grab().toImage();
-        return image.save(QString::fromStdString(options.out), "PNG");
+        if (widget == nullptr) return Fail(options.out, "the dialog has no window to capture");
+        QImageWriter writer(QString::fromStdString(options.out), "PNG");
+        if (writer.write(widget->grab().toImage())) return true;
+        return Fail(options.out, writer.errorString().toStdString());
     }
 
     bool SavePdf() {
         DrawingContext printer;
-        if (printer.Attach(CreatePdfDC(options.out)) != TRUE) return false;
+        if (printer.Attach(CreatePdfDC(options.out)) != TRUE)
+            return Fail(options.out, "the PDF document could not be started");
         this->PrintFrame(&printer);
-        return EndDoc(printer.outputHandle) == TRUE;
+        if (EndDoc(printer.outputHandle) == TRUE) return true;
+        return Fail(options.out, "the PDF document could not be finished");
     }
 
     Options options;
@@ -157,7 +175,9 @@ int main(int argc, char** argv) {
         }
     }
     if (positional != 2) return Usage();
+    if (options.program != "boxview" && options.program != "wavegrid") return Usage();
     options.pdf = options.out.ends_with(kPdfSuffix);
+    if (!Writable(options.out)) return kCaptureFailed;
 
     // The picture is made off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
