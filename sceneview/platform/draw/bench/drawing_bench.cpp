@@ -19,6 +19,7 @@
 #include <sceneview/platform/draw/raster.h>
 #include <sceneview/platform/draw/testing/allocation_counter.h>
 #include <sceneview/platform/draw/tests/drawing_canvas.h>
+#include <unistd.h>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -197,6 +198,9 @@ BENCHMARK(FrameTextUncached);
 // Passes the runs to the console and keeps each benchmark's real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Colour codes only for a terminal: a reporter made here keeps the options it is given,
+    // whatever --benchmark_color says.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
