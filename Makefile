@@ -40,12 +40,12 @@ run:
 run-boxview:
 	$(call run-program,boxview)
 
-# Every test: unit, widget, end-to-end on a private X server, soak, install; then the same
-# libraries and tests built with sanitizers, and a short fuzzing run.
-test: build
-	@tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@tools/sanitize.sh $(BUILD)-asan
-	@tools/fuzz.sh 15 $(BUILD)-fuzz
+# Every test: the build, then unit, widget, end-to-end on a private X server, soak, install;
+# then the same libraries, tests and programs built with sanitizers, and a short fuzzing run.
+# Each stage's output goes to $(BUILD)/logs/; what failed is printed in full, then one summary
+# line a stage.
+test: configure
+	@JOBS=$(JOBS) tools/run-tests.py $(BUILD) 15
 
 # Longer fuzzing: five minutes a target.
 fuzz: deps
