@@ -28,9 +28,11 @@ define run-program
 	@tools/install-deps.sh run
 	@mkdir -p $(BUILD) && : >$(RUN_LOG)
 	@echo "Configuring…"
-	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || \
+		{ cat $(RUN_LOG) >&2; echo "Configuring failed (the log above is $(RUN_LOG))" >&2; exit 1; }
 	@echo "Building $(1)…"
-	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || \
+		{ cat $(RUN_LOG) >&2; echo "Building $(1) failed (the log above is $(RUN_LOG))" >&2; exit 1; }
 	@tools/run-program.sh $(BUILD) $(1)
 endef
 

@@ -9,7 +9,9 @@ readonly runs=6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# One run's command: the display it got, if its server answers before and after the wait.
+# One run's command: the display it got, if its server answers before and after the wait. Its
+# variables are the inner shell's.
+# shellcheck disable=SC2016
 probe='xdpyinfo >/dev/null 2>&1 || { echo "no server on $DISPLAY at the start" >&2; exit 1; }
 sleep "$1"
 xdpyinfo >/dev/null 2>&1 || { echo "the server of $DISPLAY went away during the run" >&2; exit 1; }
@@ -27,11 +29,11 @@ for i in $(seq 1 "$runs"); do
         failed=1
     fi
 done
-displays=$(cat "$work"/*.out | sort)
-distinct=$(printf '%s\n' "$displays" | sort -u | grep -c .)
+displays=$(cat "$work"/*.out | sort | tr '\n' ' ')
+distinct=$(cat "$work"/*.out | sort -u | grep -c .)
 if [ "$distinct" -ne "$runs" ]; then
-    echo "$runs runs got $distinct distinct displays:" $displays >&2
+    echo "$runs runs got $distinct distinct displays: $displays" >&2
     failed=1
 fi
-[ "$failed" -eq 0 ] && echo "$runs runs started together got displays" $displays
+[ "$failed" -eq 0 ] && echo "$runs runs started together got displays $displays"
 exit "$failed"
