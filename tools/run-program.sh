@@ -21,7 +21,14 @@ ensure_runtime_dir
 no_display() {
     if [ -n "${WAYLAND_DISPLAY:-}" ]; then return 0; fi
     if [ -z "${DISPLAY:-}" ]; then echo "No display to show $program on"; return 0; fi
-    xdpyinfo >/dev/null 2>&1 || echo "Cannot open the display $DISPLAY to show $program on"
+    xdpyinfo >/dev/null 2>&1 && return 0
+    # ":0.7", "host:0.7": a screen number after the display's; the server may be there without it.
+    local screen_part=${DISPLAY##*:}
+    if [[ $screen_part == *.* ]] && DISPLAY=${DISPLAY%.*} xdpyinfo >/dev/null 2>&1; then
+        echo "The X server of $DISPLAY has no screen ${screen_part##*.} to show $program on"
+    else
+        echo "Cannot open the display $DISPLAY to show $program on"
+    fi
 }
 
 why=$(no_display)

@@ -33,6 +33,18 @@ case "$out" in
 esac
 echo "wavegrid with DISPLAY=$unused: $out"
 
+# A screen the X server lacks, when there is a server (make test runs this under one).
+if [ -n "${DISPLAY:-}" ]; then
+    server=$DISPLAY
+    [[ ${server##*:} != *.* ]] || server=${server%.*}
+    out=$(env -u WAYLAND_DISPLAY DISPLAY="$server.7" "$(dirname "$0")/../run-program.sh" "$build" wavegrid 2>&1)
+    case "$out" in
+        "The X server of $server.7 has no screen 7 to show wavegrid on; wrote a snapshot of its window to "*) ;;
+        *) echo "with DISPLAY=$server.7: $out" >&2; exit 1 ;;
+    esac
+    echo "wavegrid with DISPLAY=$server.7: $out"
+fi
+
 # A snapshot that cannot be written: one line saying so and why, and a failure status.
 png="$build/snapshots/wavegrid.png"
 rm -f "$png"
