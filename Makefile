@@ -28,9 +28,11 @@ define run-program
 	@tools/install-deps.sh run
 	@mkdir -p $(BUILD) && : >$(RUN_LOG)
 	@echo "Configuring…"
-	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || \
+		{ cat $(RUN_LOG) >&2; echo "Configuring failed (the log above is $(RUN_LOG))" >&2; exit 1; }
 	@echo "Building $(1)…"
-	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || \
+		{ cat $(RUN_LOG) >&2; echo "Building $(1) failed (the log above is $(RUN_LOG))" >&2; exit 1; }
 	@tools/run-program.sh $(BUILD) $(1)
 endef
 
@@ -40,12 +42,12 @@ run:
 run-boxview:
 	$(call run-program,boxview)
 
-# Every test: unit, widget, end-to-end on a private X server, soak, install; then the same
-# libraries and tests built with sanitizers, and a short fuzzing run.
-test: build
-	@tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@tools/sanitize.sh $(BUILD)-asan
-	@tools/fuzz.sh 15 $(BUILD)-fuzz
+# Every test: the build, then unit, widget, end-to-end on a private X server, soak, install;
+# then the same libraries, tests and programs built with sanitizers, and a short fuzzing run.
+# Each stage's output goes to $(BUILD)/logs/; what failed is printed in full, then one summary
+# line a stage.
+test: configure
+	@JOBS=$(JOBS) tools/run-tests.py $(BUILD) 15
 
 # The API reference, from the headers the build installs and the README, into $(BUILD)/docs/html;
 # a Doxygen warning fails it, as it fails `make test`.

@@ -24,6 +24,7 @@
 #include <sceneview/scene/depth_cue.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QWidget>
@@ -75,6 +76,14 @@ struct Options {
 // One line naming what could not be written and why.
 void ReportWriteFailure(const std::string& path, const std::string& reason) {
     std::fprintf(stderr, "snapshot: cannot write %s: %s\n", path.c_str(), reason.c_str());
+}
+
+// Whether OUT can be written at all, asked before any frame is drawn; the reason when not.
+bool Writable(const std::string& out) {
+    QFile file(QString::fromStdString(out));
+    if (file.open(QIODevice::WriteOnly)) return true;
+    ReportWriteFailure(out, file.errorString().toStdString());
+    return false;
 }
 
 // Counts the frame ticks and, after the last one wanted, writes the dialog and ends it.
@@ -289,6 +298,8 @@ int main(int argc, char** argv) {
                      "draws no surface\n");
         return EXIT_FAILURE;
     }
+    if (options.program != "boxview" && options.program != "wavegrid") return Usage();
+    if (!Writable(options.out)) return kCaptureFailed;
 
     // The picture is made off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,6 +14,7 @@
 #include <sceneview/platform/draw/testing/allocation_counter.h>
 #include <sceneview/scene/depth_cue.h>
 #include <sceneview/scene/hidden_lines.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -286,6 +287,9 @@ BENCHMARK(PlainReferenceAfterPause)->UseManualTime()->Iterations(kPausedFrames);
 // frame over its repetitions (a single run's figures when there is only one).
 class FrameReporter : public benchmark::ConsoleReporter {
   public:
+    // Colour codes only for a terminal: a reporter made here keeps the options it is given,
+    // whatever --benchmark_color says.
+    FrameReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

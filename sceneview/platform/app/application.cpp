@@ -143,6 +143,9 @@ std::unique_ptr<QApplication> StartUp::MakeQtApplication(int& argc, char** argv)
 int StartUp::Start(int& argc, char** argv) {
     const std::string problem = DisplayProblem(argc, argv);
     if (!problem.empty()) return Fail(problem);
+    // Qt reads its platform from the environment as the application is made.
+    if (const std::string platform = PlatformToSet(argc, argv); !platform.empty())
+        qputenv("QT_QPA_PLATFORM", platform.c_str());
 
     for (const std::string& platform : PlatformCandidates(argc, argv))
         platforms += (platforms.empty() ? "" : ";") + platform;

@@ -273,6 +273,9 @@ BENCHMARK_CAPTURE(ViewFrameDocument, pdf, &CreatePdfDC, ".pdf")->Unit(benchmark:
 // Passes the runs to the console and keeps each benchmark's real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Colour codes only for a terminal: a reporter made here keeps the options it is given,
+    // whatever --benchmark_color says.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
