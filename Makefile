@@ -28,9 +28,11 @@ define run-program
 	@tools/install-deps.sh run
 	@mkdir -p $(BUILD) && : >$(RUN_LOG)
 	@echo "Configuring…"
-	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || \
+		{ cat $(RUN_LOG) >&2; echo "Configuring failed (the log above is $(RUN_LOG))" >&2; exit 1; }
 	@echo "Building $(1)…"
-	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
+	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || \
+		{ cat $(RUN_LOG) >&2; echo "Building $(1) failed (the log above is $(RUN_LOG))" >&2; exit 1; }
 	@tools/run-program.sh $(BUILD) $(1)
 endef
 
@@ -40,12 +42,12 @@ run:
 run-boxview:
 	$(call run-program,boxview)
 
-# Every test: unit, widget, end-to-end on a private X server, soak, install; then the same
-# libraries and tests built with sanitizers, and a short fuzzing run.
-test: build
-	@tools/with-xvfb.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@tools/sanitize.sh $(BUILD)-asan
-	@tools/fuzz.sh 15 $(BUILD)-fuzz
+# Every test: the build, then unit, widget, end-to-end on a private X server, soak, install;
+# then the same libraries, tests and programs built with sanitizers, and a short fuzzing run.
+# Each stage's output goes to $(BUILD)/logs/; what failed is printed in full, then one summary
+# line a stage.
+test: configure
+	@JOBS=$(JOBS) tools/run-tests.py $(BUILD) 15
 
 # The API reference, from the headers the build installs and the README, into $(BUILD)/docs/html;
 # a Doxygen warning fails it, as it fails `make test`.
@@ -64,18 +66,21 @@ bench: build
 soak: build
 	@tools/with-runtime-dir.sh ctest --test-dir $(BUILD) -L soak --output-on-failure -j $(JOBS)
 
-# The README's pictures, made off screen by the snapshot tool, and the same frames as PDFs drawn
-# through the printing context.
+# The README's pictures, made off screen by the snapshot tool, and the same frames as PDFs and
+# SVGs drawn through the printing context, each page the drawing area's size.
 BOXVIEW_SHOT  = --frames 3
 WAVEGRID_SHOT = --frames 20 --bounding-box --axes --coordinates
 screenshots: build
 	@mkdir -p docs
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.png $(BOXVIEW_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.pdf $(BOXVIEW_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot boxview docs/boxview.svg $(BOXVIEW_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.png $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.pdf $(WAVEGRID_SHOT)
+	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.svg $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid@2x.png --scale 2 $(WAVEGRID_SHOT)
-	@echo "wrote docs/boxview.png, docs/boxview.pdf, docs/wavegrid.png, docs/wavegrid.pdf and docs/wavegrid@2x.png"
+	@tools/with-runtime-dir.sh $(BUILD)/bin/depth_pictures docs
+	@echo "wrote docs/boxview.png, .pdf and .svg, docs/wavegrid.png, .pdf and .svg, docs/wavegrid@2x.png and the depth pictures docs/wavegrid-*.png"
 
 # Formats every C++ file with the clang-format the install step brings; `make test` fails on a
 # file this would change.

@@ -2,6 +2,7 @@
 
 #include "e2e/program_window.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace e2e {
@@ -19,6 +20,20 @@ constexpr int kPollMs = 100;
 
 std::string BinaryPath(const std::string& name) {
     return std::string(E2E_BIN_DIR) + "/" + name;
+}
+
+bool RunSnapshot(const std::string& program, const std::string& out, const std::string& options) {
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "literal" + string.
+    std::string command = "'";
+    command += BinaryPath("snapshot");
+    command += "' ";
+    command += program;
+    command += " '";
+    command += out;
+    command += "' ";
+    command += options;
+    command += " >/dev/null 2>&1";
+    return Run(command) == 0 && std::filesystem::exists(out);
 }
 
 bool WaitUntilGone(unsigned long window, int timeoutMs) {

@@ -24,6 +24,8 @@ inline const QRect kCloseButtonDu(260, 7, 50, 14);
 
 // The path of a program built beside the tests.
 std::string BinaryPath(const std::string& name);
+// Runs the snapshot tool quietly: snapshot PROGRAM OUT OPTIONS; true when it wrote OUT.
+bool RunSnapshot(const std::string& program, const std::string& out, const std::string& options);
 // Waits until the window is no longer visible.
 bool WaitUntilGone(unsigned long window, int timeoutMs);
 

@@ -125,18 +125,7 @@ class SnapshotPdf : public testing::TestWithParam<PdfCase> {
 
     // Runs the snapshot tool with the case's options; true when it wrote `out`.
     bool Snapshot(const fs::path& out) {
-        const PdfCase& c = GetParam();
-        // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "literal" + string.
-        std::string command = "'";
-        command += e2e::BinaryPath("snapshot");
-        command += "' ";
-        command += c.program;
-        command += " '";
-        command += out.string();
-        command += "' ";
-        command += c.options;
-        command += " >/dev/null 2>&1";
-        return e2e::Run(command) == 0 && fs::exists(out);
+        return e2e::RunSnapshot(GetParam().program, out.string(), GetParam().options);
     }
 
     fs::path folder;
@@ -158,10 +147,11 @@ TEST_P(SnapshotPdf, PageShowsThePngsFrame) {
     ASSERT_FALSE(shot.isNull());
     ASSERT_FALSE(page.isNull());
 
-    // The page holds the frame alone, black on white: its black is the drawing area. The hint
+    // The page is the drawing area alone, its black reaching every edge of the page. The hint
     // at the frame's corner shows where the same area is in the PNG.
     const QRect pageFrame = e2e::BoundsOf(page, page.rect(), kBlack, 0);
     ASSERT_FALSE(pageFrame.isEmpty()) << "no drawing area on the page";
+    EXPECT_EQ(pageFrame, page.rect()) << "the page is not the drawing area's size";
     const QRect pageHint = e2e::BoundsOf(page, pageFrame, kHint, kColourTolerance);
     const QRect shotHint = e2e::BoundsOf(shot, shot.rect(), kHint, kColourTolerance);
     ASSERT_FALSE(pageHint.isEmpty()) << "no hint on the page";

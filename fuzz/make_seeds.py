@@ -213,8 +213,11 @@ def blit(pair, pattern, to, size, frm):
     return out + i(to[0]) + i(to[1]) + i(size[0]) + i(size[1]) + i(frm[0]) + i(frm[1])
 
 
-def masked_image(into_a, seed, masked, mask, at):
-    return byte(3) + flag(into_a) + byte(seed) + flag(masked) + bytes(mask) + i(at[0]) + i(at[1])
+def masked_image(into_a, seed, masked, mask, at, narrower=None):
+    # narrower: the image as a view that many pixels wide, its rows as far apart as before.
+    view = flag(False) if narrower is None else flag(True) + byte(narrower)
+    return (byte(3) + flag(into_a) + byte(seed) + view + flag(masked) + bytes(mask) + i(at[0])
+            + i(at[1]))
 
 
 def map_mode(choice, mode=None):
@@ -265,6 +268,19 @@ def conversions(a, b):
     return byte(13) + i(a[0]) + i(a[1]) + i(b[0]) + i(b[1])
 
 
+def bitmaps(refused, b=False):
+    return byte(14) + (flag(True) if refused else flag(False) + flag(b))
+
+
+TEXT_UNITS = ["+X", "(-1.0, 1.0, -1.0)", "W", " ", "Grüße — € "]
+TEXT_REPEATS = [1, 2, 15, 200, 5000, 100000]
+
+
+def text(unit, repeats, at, c=(255, 25, 255)):
+    return (byte(15) + byte(TEXT_UNITS.index(unit)) + byte(TEXT_REPEATS.index(repeats))
+            + i(at[0]) + i(at[1]) + colour(*c))
+
+
 RASTER_SEEDS = {
     "inside_lines_fills_copies": sizes(40, 30, 20, 10)
     + line(False, (2, 3), (30, 20)) + line(False, (0, 0), (39, 29), dashed=True, fill_gaps=True,
@@ -299,6 +315,21 @@ RASTER_SEEDS = {
     + masked_image(True, 1, True, [0, 1] * 12, (-2, 1)) + line(False, (0, 0), (5, 5))
     + fill(True, (0, 0, 100, 100)) + blit(0b01, 2, (0, 0), (6, 4), (0, 0))
     + masked_image(False, 9, False, [], (3, 3)),
+    "wide_row_masks": sizes(10, 8, 7, 5)
+    + masked_image(True, 3, True, [1, 0, 1, 1, 0] * 5, (1, 2), narrower=5)
+    + masked_image(False, 4, True, [0, 1, 1] * 8, (-1, 0), narrower=3)
+    + masked_image(True, 5, False, [], (2, 2), narrower=0),
+    "bitmap_selection": sizes(12, 10, 8, 6)
+    + fill(False, (0, 0, 12, 10), (200, 0, 0)) + bitmaps(True) + bitmaps(False, b=True)
+    + blit(0b10, None, (1, 1), (6, 4), (0, 0)) + bitmaps(False) + line(False, (0, 0), (11, 9))
+    + map_mode(MM_ANISOTROPIC) + extent(True, (2, 2)) + bitmaps(False)
+    + bit_blt(True, None, (0, 0), (8, 6), (0, 0)),
+    "long_texts": sizes(40, 20, 8, 8)
+    + text("+X", 1, (2, 3)) + background(0, (0, 0, 90))
+    + text("(-1.0, 1.0, -1.0)", 100000, (-500, 4)) + text("Grüße — € ", 5000, (30, -6))
+    + background(1, (0, 0, 0)) + text("W", 200, ("INT_MIN", 10))
+    + map_mode(MM_ANISOTROPIC) + extent(True, (1, 1)) + extent(False, (3, -2))
+    + text(" ", 15, (5, -5)) + text("W", 100000, ("INT_MAX", "INT_MAX")),
 }
 
 

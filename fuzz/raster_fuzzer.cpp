@@ -4,7 +4,8 @@
 // and masked images on two small buffers, and the same through memory drawing contexts under
 // any map mode. Fills and copies are checked pixel for pixel against slow references; lines
 // against their extent, colours and stepped count, and against the same line drawn unclipped
-// into a larger buffer; context calls against the raster called directly on mapped points.
+// into a larger buffer; context calls against the raster called directly on mapped points; texts
+// of any length anywhere, in their colours, against a prefix of the part that can be seen.
 
 #include <sceneview/platform/draw/device_context.h>
 #include <sceneview/platform/draw/drawing_context.h>
@@ -12,12 +13,14 @@
 #include <sceneview/platform/draw/pixel.h>
 #include <sceneview/platform/draw/raster.h>
 
+#include <QGuiApplication>
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
@@ -277,6 +280,27 @@ void DoSelectPen(Surfaces& s, FuzzInput& in) {
     FUZZ_CHECK(s.dcA.SelectObject(&s.pens[slot]) != nullptr, "a created pen can be selected");
 }
 
+// What the contexts keep count of: a bitmap is in one memory context at a time, so selecting A's
+// bitmap into B's context is refused; deleting a selected bitmap puts the stock one back in its
+// context, and the bitmap made again can be selected again.
+void DoBitmaps(Surfaces& s, FuzzInput& in) {
+    if (in.Flag()) {
+        FUZZ_CHECK(s.dcB.SelectObject(&s.bitmapA) == nullptr, "a bitmap is in one context only");
+        FUZZ_CHECK(s.dcB.attributeHandle->SelectedBitmap() == &s.bitmapB,
+                   "a refused bitmap leaves the context's own selected");
+        return;
+    }
+    Bitmap& bitmap = in.Flag() ? s.bitmapB : s.bitmapA;
+    DrawingContext& dc = &bitmap == &s.bitmapB ? s.dcB : s.dcA;
+    const Size size = bitmap.GetSize();
+    FUZZ_CHECK(bitmap.DeleteObject() == TRUE, "a created bitmap can be deleted");
+    FUZZ_CHECK(dc.attributeHandle->SelectedBitmap() == Bitmap::Stock(),
+               "deleting a selected bitmap puts the stock one back");
+    FUZZ_CHECK(bitmap.CreateCompatibleBitmap(&dc, size.cx, size.cy) == TRUE,
+               "a deleted bitmap can be made again");
+    FUZZ_CHECK(dc.SelectObject(&bitmap) == Bitmap::Stock(), "and selected again");
+}
+
 void DoBackground(Surfaces& s, FuzzInput& in) {
     static constexpr int kModesBk[] = {OPAQUE, TRANSPARENT};
     const unsigned pick = in.Choice(std::size(kModesBk) + 1);
@@ -373,10 +397,75 @@ void DoConversions(Surfaces& s, FuzzInput& in) {
     Rect clip;
     const int region = s.dcA.GetClipBox(&clip);
     FUZZ_CHECK(region == (IsRectEmpty(clip) ? NULLREGION : SIMPLEREGION), "GetClipBox");
-    // Without a QGuiApplication text is refused and draws nothing.
+}
+
+// --- text ---
+
+// What texts are made of: labels as the overlay writes them, wide and narrow glyphs, and
+// characters of two and three UTF-8 bytes. Every one of them moves the pen on.
+constexpr const char* kTextUnits[] = {"+X", "(-1.0, 1.0, -1.0)", "W", " ",
+                                      "Gr\u00fc\u00dfe \u2014 \u20ac "};
+// How many times a unit is repeated, up to texts of a million bytes and more, far longer than
+// any bitmap here can show.
+constexpr int kTextRepeats[] = {1, 2, 15, 200, 5000, 100000};
+// A text that starts no further left of the bitmap than this many device pixels is checked
+// against a prefix of it.
+constexpr i64 kPrefixReach = 1000;
+// Code points beyond the bitmap's right edge the prefix keeps: more than any glyph's overhang
+// and any change of shaping at the cut can reach back, at one pixel a code point or more.
+constexpr i64 kPrefixSlack = 256;
+
+i64 CodePoints(const std::string& text) {
+    return std::count_if(text.begin(), text.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; });
+}
+
+// A text, at any point, in the context's own background mode and colours: it is drawn, in the
+// text and background colours only, and, however long, gives the pixels of its first few
+// hundred characters.
+// The texts, each made once a run: building the longest costs more than drawing it.
+const std::string& TextOf(std::size_t unit, std::size_t repeats) {
+    static std::string texts[std::size(kTextUnits)][std::size(kTextRepeats)];
+    std::string& text = texts[unit][repeats];
+    if (text.empty()) {
+        const std::string piece = kTextUnits[unit];
+        text.reserve(piece.size() * std::size_t(kTextRepeats[repeats]));
+        for (int i = 0; i < kTextRepeats[repeats]; ++i) text += piece;
+    }
+    return text;
+}
+
+void DoText(Surfaces& s, FuzzInput& in) {
+    const std::size_t unit = in.Choice(std::size(kTextUnits));
+    const std::string& text = TextOf(unit, in.Choice(std::size(kTextRepeats)));
+    const Point at = ReadPoint(in);
+    s.dcA.SetTextColor(in.Colour());
+
     const PixelBuffer before = s.A();
-    FUZZ_CHECK(s.dcA.TextOut(points[0].x, points[0].y, "+X") == FALSE, "TextOut without Qt");
-    FUZZ_CHECK(SamePixels(s.A(), before), "a refused TextOut draws nothing");
+    FUZZ_CHECK(s.dcA.TextOut(at.x, at.y, text) == TRUE, "TextOut draws, with any text anywhere");
+    const bool opaque = s.dcA.GetBkMode() == OPAQUE;
+    for (int y = 0; y < before.Height(); ++y) {
+        for (int x = 0; x < before.Width(); ++x) {
+            const COLORREF c = s.A().GetPixel(x, y);
+            FUZZ_CHECK(c == before.GetPixel(x, y) || c == s.dcA.GetTextColor() ||
+                           (opaque && c == s.dcA.GetBkColor()),
+                       "text draws in the text colour and, when opaque, the background colour");
+        }
+    }
+
+    const i64 left = ToDevice(s.dcA, at).x;
+    if (left < -kPrefixReach) return;
+    // Whole units, enough of them to pass the bitmap's right edge by kPrefixSlack code points.
+    const std::string piece = kTextUnits[unit];
+    const i64 needed = s.A().Width() - left + kPrefixSlack;
+    const i64 units = (needed + CodePoints(piece) - 1) / CodePoints(piece);
+    const std::size_t prefixBytes = std::size_t(units) * piece.size();
+    if (prefixBytes >= text.size()) return;
+    const PixelBuffer whole = s.A();
+    s.A() = before;
+    FUZZ_CHECK(s.dcA.TextOut(at.x, at.y, text.data(), int(prefixBytes)) == TRUE,
+               "TextOut of the prefix");
+    FUZZ_CHECK(SamePixels(s.A(), whole), "a long text gives the pixels of its visible prefix");
 }
 
 enum class Op : unsigned {
@@ -394,6 +483,8 @@ enum class Op : unsigned {
     FillSolidRect,
     BitBlt,
     Conversions,
+    Bitmaps,
+    Text,
     Count
 };
 
@@ -442,6 +533,12 @@ void RunOps(Surfaces& s, FuzzInput& in) {
             case Op::Conversions:
                 DoConversions(s, in);
                 break;
+            case Op::Bitmaps:
+                DoBitmaps(s, in);
+                break;
+            case Op::Text:
+                DoText(s, in);
+                break;
             case Op::Count:
                 break;
         }
@@ -449,6 +546,21 @@ void RunOps(Surfaces& s, FuzzInput& in) {
 }
 
 }  // namespace
+
+// Once per run, before the first input.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv) {
+    // Text would make an application of its own for each text it lays out; one for the whole
+    // run keeps inputs fast. The offscreen platform needs no display, and the application gets
+    // arguments of its own, so that it removes none of the fuzzer's flags.
+    static int qtArgc = 3;
+    static char platformFlag[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* qtArgv[] = {(*argv)[0], platformFlag, platform, nullptr};
+    // Kept for the whole run and never destroyed: the fuzzer ends the process with exit().
+    static QGuiApplication* const app = new QGuiApplication(qtArgc, qtArgv);
+    static_cast<void>(app);
+    return 0;
+}
 
 // One input: two buffer sizes, then up to kMaxOps checked operations.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -86,24 +86,48 @@ fi
 "$work/consumer/window_consumer"
 QT_QPA_PLATFORM=offscreen "$work/consumer/widget_consumer"
 
-# The example's picture: white box edges on black and nothing else. Edges are thin lines, so a
-# small share of the pixels (under one in twenty) and none at the picture's middle, inside the
-# front face; one of them lies where the example says the box's corner projects to.
+# The example's picture: on black, the box's white edges, its dashed axes and its labels in
+# the label colour, and no other colour. Edges are thin lines, so a small share of the pixels
+# (under one in twenty). The example says where two corners project to, the ends of one edge:
+# both are white, so is the edge between them (but where an axis crosses it), and each corner's
+# label, written from the corner rightwards and down, has pixels in the label colour.
 edge_share_limit=20
+box_colour="#FFFFFF"
+label_colour="#FF19FF"
+paper_colour="#000000"
+axis_colours=("#FF4040" "#40FF40" "#4040FF")
+label_box=80x12
+# The pixels of one colour in a picture, or in the part of it a geometry gives.
+count_colour() {
+    local picture=$1 colour=$2 part=${3:-}
+    convert "$picture" ${part:+-crop "$part" +repage} -format %c histogram:info:- |
+        awk -v colour="$colour " 'index($0, colour) { n += $1 } END { print n + 0 }'
+}
 check_box_picture() {
     local picture=$1 log=$2
-    local corner white black total
-    corner=$(sed -n 's/^corner (1, 1, 1) at pixel (\([0-9]*\)\.[0-9]*, \([0-9]*\)\.[0-9]*)$/\1,\2/p' "$log")
-    [ -n "$corner" ] || { echo "the example did not say where the corner is" >&2; exit 1; }
-    [ "$(convert "$picture" -format "%[pixel:p{$corner}]" info:)" = "srgb(255,255,255)" ] ||
-        { echo "$picture: no white at the projected corner $corner" >&2; exit 1; }
-    [ "$(convert "$picture" -format '%[pixel:p{w/2,h/2}]' info:)" = "srgb(0,0,0)" ] ||
-        { echo "$picture: the middle of the picture is not black" >&2; exit 1; }
-    white=$(convert "$picture" -fill black +opaque white -format '%[fx:int(mean*w*h+0.5)]' info:)
-    black=$(convert "$picture" -fill white +opaque black -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+    local corners x0 x1 y edge white label known total colour
+    corners=$(sed -n 's/^corner ([-0-9]*, [-0-9]*, [-0-9]*) at pixel (\([0-9]*\)\.[0-9]*, \([0-9]*\)\.[0-9]*)$/\1 \2/p' "$log")
+    [ "$(wc -l <<<"$corners")" -eq 2 ] || { echo "the example did not say where two corners are" >&2; exit 1; }
+    while read -r x y; do
+        [ "$(count_colour "$picture" "$box_colour" "1x1+$x+$y")" -eq 1 ] ||
+            { echo "$picture: no box edge at the projected corner ($x, $y)" >&2; exit 1; }
+        [ "$(count_colour "$picture" "$label_colour" "$label_box+$x+$y")" -gt 0 ] ||
+            { echo "$picture: no label at the corner ($x, $y)" >&2; exit 1; }
+    done <<<"$corners"
+    read -r x0 x1 y < <(awk 'NR == 1 { a = $1; y = $2 } NR == 2 { b = $1 }
+                             END { print (a < b ? a : b), (a < b ? b : a), y }' <<<"$corners")
+    edge=$((x1 - x0 + 1))
+    white=$(count_colour "$picture" "$box_colour" "${edge}x1+$x0+$y")
+    [ "$((white + 2))" -ge "$edge" ] ||
+        { echo "$picture: $white of the $edge pixels between the corners are the box's edge" >&2; exit 1; }
+    white=$(count_colour "$picture" "$box_colour")
+    label=$(count_colour "$picture" "$label_colour")
+    known=$((white + label + $(count_colour "$picture" "$paper_colour")))
+    for colour in "${axis_colours[@]}"; do known=$((known + $(count_colour "$picture" "$colour"))); done
     total=$(identify -format '%[fx:w*h]' "$picture")
-    if [ "$white" -eq 0 ] || [ "$((white + black))" -ne "$total" ] || [ "$((white * edge_share_limit))" -gt "$total" ]; then
-        echo "$picture: $white white and $black black of $total pixels, not a box's edges on black" >&2
+    if [ "$known" -ne "$total" ] || [ "$label" -eq 0 ] || [ "$((white * edge_share_limit))" -gt "$total" ]; then
+        echo "$picture: $white edge, $label label and $((total - known)) other pixels of $total," \
+             "not a box with its labels on black" >&2
         exit 1
     fi
 }
@@ -132,3 +156,18 @@ check_box_picture "$work/box-pc.png" "$work/box-pc.log"
 "$cxx" -std=c++20 -fPIC "$consumer/widget_consumer.cpp" -o "$work/widget_consumer_pc" \
     $(pkg-config --cflags sceneview-widget) $(pkg-config --static --libs sceneview-widget)
 QT_QPA_PLATFORM=offscreen "$work/widget_consumer_pc"
+
+# The surface example beside the box one: one view of a function's surface with hidden lines,
+# written as PNG, SVG and PDF. Each file is there and not empty, and each is the picture's size,
+# 640 x 480 (the example's kWidth and kHeight).
+surface_example=$(dirname "$example")/surface_export
+cmake -S "$surface_example" -B "$work/surface" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/surface" >/dev/null
+"$work/surface/surface_export" "$work/sinc"
+for f in sinc.png sinc.svg sinc.pdf; do
+    [ -s "$work/$f" ] || { echo "the surface example wrote no $f, or an empty one" >&2; exit 1; }
+done
+[ "$(identify -format '%wx%h' "$work/sinc.png")" = "640x480" ] ||
+    { echo "sinc.png is $(identify -format '%wx%h' "$work/sinc.png"), not 640x480" >&2; exit 1; }
+grep -q '<svg [^>]* width="640" height="480"' "$work/sinc.svg" || { echo "sinc.svg is not 640 x 480" >&2; exit 1; }
+pdfinfo "$work/sinc.pdf" | grep -q '^Page size: *640 x 480 pts' || { echo "sinc.pdf's page is not 640 x 480" >&2; exit 1; }

@@ -8,6 +8,10 @@ each other's headers, directly or round a longer circle. The widget (sceneview/w
 the drawing layer alone of the platform. A platform header that carries a Qt type is included
 only from its own layer (and that layer's tests), so no Qt type leaks into the API the scene
 view, the shell and the programs are written against. Prints each breach and exits 1.
+
+A unit is a header with its source, or one of the UNIT_FOLDERS as a whole: files inside such a
+folder may reach each other round a circle, but the folder, as one unit, may not be part of a
+circle with any other unit.
 """
 import pathlib
 import re
@@ -31,10 +35,19 @@ def layer_of(path):
     return None
 
 
+# Folders whose files make one object between them and call each other directly: the native
+# window with its timers, paint surface, window menu, dialog keys and default processing.
+UNIT_FOLDERS = ("sceneview/platform/window/native",)
+
+
 def unit_of(path):
     # A header and its source are one unit: a.cpp including b.h and b.cpp including a.h is a
     # circle between the units a and b.
-    return str(pathlib.PurePosixPath(path).with_suffix(""))
+    pure = pathlib.PurePosixPath(path)
+    for folder in UNIT_FOLDERS:
+        if pure.is_relative_to(folder):
+            return folder
+    return str(pure.with_suffix(""))
 
 
 def main(root):

@@ -99,9 +99,11 @@ row() {
     }'
 }
 
+# Each median against its goal is marked, and the goals counted, by tools/mark-goals.sh.
 for program in wavegrid:Wavegrid:1.3 boxview:Boxview:1.15; do
     IFS=: read -r name title goal <<<"$program"
-    read -r width height < <(drawing_area_size "$title" "$build/bin/$name")
+    read -r width height < <(drawing_area_size "$title" "$build/bin/$name") ||
+        { echo "program-cost: no drawing area found in the window of $title" >&2; exit 1; }
     reference="reference ${width}x${height}"
     read -r ref_us ref_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
     row "$reference" "$ref_frames" "$ref_us"
@@ -123,4 +125,4 @@ for program in wavegrid:Wavegrid:1.3 boxview:Boxview:1.15; do
     median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ v[NR] = $1 } END {
         printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
     echo "ratio: $name CPU per frame / reference = $median, the median of $rounds rounds (goal: at most $goal)"
-done
+done | "$(dirname "${BASH_SOURCE[0]}")/mark-goals.sh"

@@ -3,6 +3,9 @@
 #include "wavegrid/demo_dialog.h"
 
 #include <sceneview/platform/draw/gdi_objects.h>
+#include <sceneview/scene/depth_cue.h>
+
+#include <cstddef>
 
 #include "wavegrid/wavegrid_ids.h"
 
@@ -77,7 +80,12 @@ void DemoDialog::DrawFrame() {
         ProjectVertices(view, vertices, columns, rows);
         Pen wirePen(PS_SOLID, kWireWidth, kWireColour);
         Pen* previousPen = dc.SelectObject(&wirePen);
-        DrawWireframe(dc, vertices, columns, rows);
+        const DepthCue cue = depthCueFar < 1.0f ? DepthCue::ForBox(view, depthCueFar) : DepthCue();
+        if (hiddenLines || cue.IsOn()) {
+            DrawMeshWithDepth(dc, cue);
+        } else {
+            DrawWireframe(dc, vertices, columns, rows);
+        }
         dc.SelectObject(previousPen);
 
         const bool boundingBox = IsChecked(boundingBoxCheck);
@@ -87,6 +95,19 @@ void DemoDialog::DrawFrame() {
 
         wirePen.DeleteObject();
     });
+}
+
+void DemoDialog::DrawMeshWithDepth(DrawingContext& dc, const DepthCue& cue) {
+    static_assert(sizeof(MeshVertex) % sizeof(float) == 0);
+    constexpr std::size_t kVertexFloats = sizeof(MeshVertex) / sizeof(float);
+    hidden.Begin(view, int(view.viewport.width), int(view.viewport.height),
+                 hiddenLines ? Hiding::On : Hiding::Off);
+    hidden.AddGrid(&vertices[0].x, kVertexFloats, rows, columns);
+    if (cue.IsOn()) {
+        hidden.DrawGridLines(dc, cue, PS_SOLID, kWireWidth, kWireColour);
+    } else {
+        hidden.DrawGridLines(dc);
+    }
 }
 
 void DemoDialog::OnBoundingBoxClicked() {

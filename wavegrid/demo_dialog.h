@@ -4,6 +4,7 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/controls/button.h>
+#include <sceneview/scene/hidden_lines.h>
 #include <sceneview/scene/scene_view.h>
 
 #include "shell/demo_dialog_frame.h"
@@ -40,8 +41,17 @@ class DemoDialog : public DemoDialogFrame<DemoDialog> {
     int phase = 0;
     int columns = kMeshColumns;
     int rows = kMeshRows;
+    // Drawing options beyond the classic picture, both off at first. With hiddenLines the wave
+    // hides its own far lines (the box overlay is never hidden); depthCueFar is the fraction of
+    // its colour the farthest mesh line keeps (DepthCue), 1 for no fading.
+    bool hiddenLines = false;
+    float depthCueFar = 1.0f;
+    // The depth buffer and projected grid the options draw with, kept from frame to frame.
+    sceneview::HiddenLines hidden;
 
   protected:
+    // The wave drawn through `hidden`, hiding and fading as the options say.
+    void DrawMeshWithDepth(sceneview::DrawingContext& dc, const sceneview::DepthCue& cue);
     void DoDataExchange(sceneview::DataExchange* dx) override;
     void OnOK() override;
     void OnCancel() override;

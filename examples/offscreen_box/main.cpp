@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-// Fits a view to a box, projects one of its corners and draws its edges into an off-screen
-// bitmap, which it saves as a PNG file:  offscreen_box [OUT.png]   (box.png when not given)
+// Fits a view to a box with a margin round it, draws the box with its axes and corner labels
+// into an off-screen bitmap and saves it as a PNG file:  offscreen_box [OUT.png]   (box.png when
+// not given). It makes no Qt application object: the library makes what its text needs.
 
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/gdi_objects.h>
@@ -21,6 +22,17 @@ constexpr int kPictureSize = 400;
 // The vertical field of view the box is framed in, degrees.
 constexpr float kFieldOfView = 45.0f;
 constexpr float kSquareAspect = 1.0f;
+// The box: a cube from -1 to 1 on each axis.
+constexpr float kHalfSide = 1.0f;
+// FitToBox frames the box it is given edge to edge, so it is given the box grown by this factor
+// about its centre; the room left round the box is for the corner labels.
+constexpr float kMargin = 1.75f;
+
+void PrintCorner(SceneView& view, Point4 corner) {
+    const Point4 at = view.Project(corner);
+    std::printf("corner (%g, %g, %g) at pixel (%.1f, %.1f)\n", double(corner.x), double(corner.y),
+                double(corner.z), double(at.x), double(at.y));
+}
 
 }  // namespace
 
@@ -29,11 +41,15 @@ int main(int argc, char** argv) {
 
     SceneView view;
     view.SetViewport(0, 0, kPictureSize, kPictureSize);
-    view.boxMin = Point4(-1, -1, -1);
-    view.boxMax = Point4(1, 1, 1);
+    const float grown = kHalfSide * kMargin;
+    view.boxMin = Point4(-grown, -grown, -grown);
+    view.boxMax = Point4(grown, grown, grown);
     if (view.FitToBox(kFieldOfView, kSquareAspect) != 1) return EXIT_FAILURE;
-    const Point4 corner = view.Project(view.boxMax);
-    std::printf("corner (1, 1, 1) at pixel (%.1f, %.1f)\n", double(corner.x), double(corner.y));
+    view.boxMin = Point4(-kHalfSide, -kHalfSide, -kHalfSide);
+    view.boxMax = Point4(kHalfSide, kHalfSide, kHalfSide);
+    // The two ends of one of the box's top edges.
+    PrintCorner(view, Point4(kHalfSide, kHalfSide, kHalfSide));
+    PrintCorner(view, Point4(-kHalfSide, kHalfSide, kHalfSide));
 
     // Off-screen drawing goes to a memory context with a bitmap selected into it.
     DrawingContext dc;
@@ -42,7 +58,9 @@ int main(int argc, char** argv) {
     if (!bitmap.CreateCompatibleBitmap(&dc, kPictureSize, kPictureSize)) return EXIT_FAILURE;
     Bitmap* old = dc.SelectObject(&bitmap);
     dc.FillSolidRect(0, 0, kPictureSize, kPictureSize, RGB(0, 0, 0));
-    view.DrawBoundingBox(&dc, 0, 0);
+    constexpr int kShowAxes = 1;
+    constexpr int kShowCoordinates = 1;
+    view.DrawBoundingBox(&dc, kShowAxes, kShowCoordinates);
     dc.SelectObject(old);
 
     // The bitmap's pixels are 0xFFRRGGBB words, QImage's RGB32 layout, so Qt takes them as

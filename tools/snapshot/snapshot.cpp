@@ -2,28 +2,41 @@
 
 // Renders a program's main dialog on Qt's offscreen platform after a number of frames and writes
 // the whole dialog as a PNG. It serves the README pictures, `make run` without a display, and
-// the tests. An OUT ending in .pdf gets the last frame drawn through the printing context
-// instead: the drawing area's lines, dashes and texts as vectors in its colours, at the top-left
-// corner of the page's printable area, one page unit a screen pixel (the dialog's controls are
-// Qt's and stay out).
+// the tests. An OUT ending in .pdf or .svg gets the last frame drawn through a printing context
+// instead: the drawing area's lines, dashes and texts as vectors in its colours on a page the
+// drawing area's size, one page unit a screen pixel (the dialog's controls are Qt's and stay
+// out). The same options give the same PNG, byte for byte, on every run, with or without a
+// display: the picture is always made off screen, on the processor.
 //
 // With --scale R the dialog is shown on a screen of pixel ratio R (QT_SCALE_FACTOR), so the PNG
-// is the dialog as a high-density screen shows it, R times larger.
+// is the dialog as a high-density screen shows it, R times larger. --view AX,AY,AZ turns the
+// scene to those angles in degrees about X, then Y, then Z (SceneView::SetRotation), in place
+// of the program's starting view. --hidden-lines hides the lines of Wavegrid's wave behind
+// its surface, and --depth-cue[=F] fades them with distance to F of their colour at the far end
+// (0.4 when not given).
 //
-//   snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N] [--scale R]
-//            [--bounding-box] [--axes] [--coordinates]
+//   snapshot boxview|wavegrid OUT.png|OUT.pdf|OUT.svg [--frames N] [--scale R]
+//            [--view AX,AY,AZ] [--bounding-box] [--axes] [--coordinates]
+//            [--hidden-lines] [--depth-cue[=F]]
 
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/window/testing/widget_of.h>
+#include <sceneview/scene/depth_cue.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QWidget>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "boxview/boxview_resources.h"
 #include "boxview/demo_dialog.h"
@@ -36,21 +49,42 @@ namespace {
 
 constexpr int kDefaultFrames = 3;
 constexpr int kCaptureFailed = 3;
-constexpr std::string_view kPdfSuffix = ".pdf";
 // Pixel ratios a screen could have.
 constexpr double kSmallestScale = 0.5;
 constexpr double kLargestScale = 8.0;
+// What every PNG states as its resolution, 96 dots per inch, whatever screen drew it.
+constexpr int kPngDotsPerMeter = 3780;
+
+enum class OutputKind { Png, Pdf, Svg };
 
 struct Options {
     std::string program;
     std::string out;
+    OutputKind kind = OutputKind::Png;
     int frames = kDefaultFrames;
     std::string scale;  // QT_SCALE_FACTOR, empty to leave it as it is
+    bool view = false;  // turn the scene to viewAngles
+    float viewAngles[3] = {0.0f, 0.0f, 0.0f};
     bool boundingBox = false;
     bool axes = false;
     bool coordinates = false;
-    bool pdf = false;  // OUT ends in .pdf
+    bool hiddenLines = false;
+    bool depthCue = false;
+    float depthCueFar = DepthCue::kDefaultFarFraction;  // under --depth-cue without a value
 };
+
+// One line naming what could not be written and why.
+void ReportWriteFailure(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "snapshot: cannot write %s: %s\n", path.c_str(), reason.c_str());
+}
+
+// Whether OUT can be written at all, asked before any frame is drawn; the reason when not.
+bool Writable(const std::string& out) {
+    QFile file(QString::fromStdString(out));
+    if (file.open(QIODevice::WriteOnly)) return true;
+    ReportWriteFailure(out, file.errorString().toStdString());
+    return false;
+}
 
 // Counts the frame ticks and, after the last one wanted, writes the dialog and ends it.
 template <class ProgramDialog>
@@ -59,11 +93,11 @@ class SnapshotDialog : public ProgramDialog {
     explicit SnapshotDialog(const Options& options) : options(options) {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        // The last frame of a PDF goes onto the page instead of the drawing area.
-        if (options.pdf && message == WM_TIMER && wParam == FRAME_TIMER &&
+        // The last frame of a vector picture goes onto the page instead of the drawing area.
+        if (options.kind != OutputKind::Png && message == WM_TIMER && wParam == FRAME_TIMER &&
             frames + 1 >= options.frames) {
             ++frames;
-            saved = SavePdf();
+            saved = SaveVector();
             this->EndDialog(saved ? IDOK : kCaptureFailed);
             return 0;
         }
@@ -86,22 +120,62 @@ class SnapshotDialog : public ProgramDialog {
             this->coordinatesCheck.SetCheck(options.coordinates ? BST_CHECKED : BST_UNCHECKED);
             this->OnBoundingBoxClicked();
         }
+        // Wavegrid's options beyond the classic picture; main refuses them for Boxview.
+        if constexpr (requires(ProgramDialog & d) { d.hiddenLines = true; }) {
+            this->hiddenLines = options.hiddenLines;
+            this->depthCueFar = options.depthCue ? options.depthCueFar : 1.0f;
+        }
+        // After the program's own set-up, so the view replaces its starting rotation.
+        if (options.view) {
+            this->view.SetRotation(options.viewAngles[0], options.viewAngles[1],
+                                   options.viewAngles[2], 1);
+        }
         return result;
     }
 
   private:
     bool Save() {
         QWidget* widget = WidgetOf(this);
-        if (widget == nullptr) return false;
-        const QImage image = widget->grab().toImage();
-        return image.save(QString::fromStdString(options.out), "PNG");
+        if (widget == nullptr) {
+            ReportWriteFailure(options.out, "the dialog has no window");
+            return false;
+        }
+        QImage image = widget->grab().toImage();
+        image.setDotsPerMeterX(kPngDotsPerMeter);
+        image.setDotsPerMeterY(kPngDotsPerMeter);
+        QImageWriter writer(QString::fromStdString(options.out), "PNG");
+        if (!writer.write(image)) {
+            ReportWriteFailure(options.out, writer.errorString().toStdString());
+            return false;
+        }
+        return true;
     }
 
-    bool SavePdf() {
+    bool SaveVector() {
+        Window* placeholder = this->GetDlgItem(IDC_PLACEHOLDER);
+        if (placeholder == nullptr) {
+            ReportWriteFailure(options.out, "the dialog has no drawing area");
+            return false;
+        }
+        Rect area;
+        placeholder->GetClientRect(&area);
+        const Size page{area.Width(), area.Height()};
+        errno = 0;
+        HDC dc = options.kind == OutputKind::Pdf ? CreatePdfDC(options.out, page)
+                                                 : CreateSvgDC(options.out, page);
         DrawingContext printer;
-        if (printer.Attach(CreatePdfDC(options.out)) != TRUE) return false;
+        if (printer.Attach(dc) != TRUE) {
+            ReportWriteFailure(options.out, errno != 0 ? std::strerror(errno) : "cannot open it");
+            return false;
+        }
         this->PrintFrame(&printer);
-        return EndDoc(printer.outputHandle) == TRUE;
+        errno = 0;
+        if (EndDoc(printer.outputHandle) != TRUE) {
+            ReportWriteFailure(options.out,
+                               errno != 0 ? std::strerror(errno) : "writing it did not finish");
+            return false;
+        }
+        return true;
     }
 
     Options options;
@@ -117,9 +191,47 @@ int Render(const Options& options) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: snapshot boxview|wavegrid OUT.png|OUT.pdf [--frames N] [--scale R] "
-                 "[--bounding-box] [--axes] [--coordinates]\n");
+                 "usage: snapshot boxview|wavegrid OUT.png|OUT.pdf|OUT.svg [--frames N] "
+                 "[--scale R] [--view AX,AY,AZ] [--bounding-box] [--axes] [--coordinates] "
+                 "[--hidden-lines] [--depth-cue[=F]]\n");
     return EXIT_FAILURE;
+}
+
+// One line saying what is wrong with an option's value.
+int BadValue(const char* what, std::string_view value) {
+    std::fprintf(stderr, "snapshot: %s, not '%.*s'\n", what, int(value.size()), value.data());
+    return EXIT_FAILURE;
+}
+
+// A whole finite number, read the same under every locale.
+bool ParseFloat(std::string_view text, float* value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(*value);
+}
+
+// "AX,AY,AZ": three finite angles in degrees.
+bool ParseAngles(std::string_view text, float angles[3]) {
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t comma = i < 2 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos) return false;
+        if (!ParseFloat(text.substr(0, comma), &angles[i])) return false;
+        text.remove_prefix(i < 2 ? comma + 1 : comma);
+    }
+    return true;
+}
+
+// The kind of picture an output name asks for, by its ending; false for any other ending.
+bool KindOf(const std::string& out, OutputKind* kind) {
+    if (out.ends_with(".png")) {
+        *kind = OutputKind::Png;
+    } else if (out.ends_with(".pdf")) {
+        *kind = OutputKind::Pdf;
+    } else if (out.ends_with(".svg")) {
+        *kind = OutputKind::Svg;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -127,6 +239,7 @@ int Usage() {
 int main(int argc, char** argv) {
     Options options;
     int positional = 0;
+    constexpr std::string_view kDepthCueWithValue = "--depth-cue=";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) {
@@ -140,12 +253,31 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0' || !(r >= kSmallestScale && r <= kLargestScale))
                 return Usage();
             options.scale = argv[i];
+        } else if (arg == "--view") {
+            if (i + 1 >= argc || !ParseAngles(argv[i + 1], options.viewAngles)) {
+                return BadValue("--view takes three angles in degrees, AX,AY,AZ",
+                                i + 1 < argc ? argv[i + 1] : "");
+            }
+            options.view = true;
+            ++i;
         } else if (arg == "--bounding-box") {
             options.boundingBox = true;
         } else if (arg == "--axes") {
             options.axes = true;
         } else if (arg == "--coordinates") {
             options.coordinates = true;
+        } else if (arg == "--hidden-lines") {
+            options.hiddenLines = true;
+        } else if (arg == "--depth-cue") {
+            options.depthCue = true;
+        } else if (arg.starts_with(kDepthCueWithValue)) {
+            const std::string_view value = std::string_view(arg).substr(kDepthCueWithValue.size());
+            if (!ParseFloat(value, &options.depthCueFar) ||
+                !(options.depthCueFar >= 0.0f && options.depthCueFar <= 1.0f)) {
+                return BadValue(
+                    "--depth-cue=F takes the farthest lines' share of their colour, 0 to 1", value);
+            }
+            options.depthCue = true;
         } else if (!arg.empty() && arg[0] != '-' && positional == 0) {
             options.program = arg;
             ++positional;
@@ -157,7 +289,17 @@ int main(int argc, char** argv) {
         }
     }
     if (positional != 2) return Usage();
-    options.pdf = options.out.ends_with(kPdfSuffix);
+    if (!KindOf(options.out, &options.kind)) {
+        return BadValue("the output's name ends in .png, .pdf or .svg", options.out);
+    }
+    if (options.program == "boxview" && (options.hiddenLines || options.depthCue)) {
+        std::fprintf(stderr,
+                     "snapshot: --hidden-lines and --depth-cue are Wavegrid's: Boxview "
+                     "draws no surface\n");
+        return EXIT_FAILURE;
+    }
+    if (options.program != "boxview" && options.program != "wavegrid") return Usage();
+    if (!Writable(options.out)) return kCaptureFailed;
 
     // The picture is made off screen whatever display there is.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <sceneview/platform/draw/testing/allocation_counter.h>
 #include <sceneview/platform/draw/testing/median_reporter.h>
+#include <sceneview/scene/depth_cue.h>
+#include <sceneview/scene/hidden_lines.h>
 
 #include <QApplication>
 #include <chrono>
@@ -94,6 +96,67 @@ void WavegridFrameWithOverlay(benchmark::State& state) {
     SetOverlay(BST_UNCHECKED);
 }
 BENCHMARK(WavegridFrameWithOverlay);
+
+// The same frame with the wave hiding its own far lines, and with depth cueing: the options'
+// cost beside the classic frame, measured in the same run.
+void WavegridFrameHiddenLines(benchmark::State& state) {
+    theDialog->hiddenLines = true;
+    RunFrames(state);
+    theDialog->hiddenLines = false;
+}
+BENCHMARK(WavegridFrameHiddenLines);
+
+void WavegridFrameDepthCue(benchmark::State& state) {
+    theDialog->depthCueFar = DepthCue::kDefaultFarFraction;
+    RunFrames(state);
+    theDialog->depthCueFar = 1.0f;
+}
+BENCHMARK(WavegridFrameDepthCue);
+
+void WavegridFrameHiddenLinesAndDepthCue(benchmark::State& state) {
+    theDialog->hiddenLines = true;
+    theDialog->depthCueFar = DepthCue::kDefaultFarFraction;
+    RunFrames(state);
+    theDialog->hiddenLines = false;
+    theDialog->depthCueFar = 1.0f;
+}
+BENCHMARK(WavegridFrameHiddenLinesAndDepthCue);
+
+// The hidden-line work of a frame (new heights, the depth buffer, the grid as surface, its edges
+// drawn through it) on a mesh of `side` x `side` vertices in the drawing area's size, given per
+// segment: it should cost as much a segment on a mesh of 400 x 400 as on the wave's 50 x 50.
+void HiddenMeshPerSegment(benchmark::State& state) {
+    const int side = int(state.range(0));
+    Rect client;
+    theDialog->GetDlgItem(IDC_PLACEHOLDER)->GetClientRect(&client);
+    DrawingContext dc;
+    dc.CreateCompatibleDC(nullptr);
+    Bitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+    Bitmap* old = dc.SelectObject(&bitmap);
+    Pen pen(PS_SOLID, 1, RGB(128, 128, 128));
+    Pen* oldPen = dc.SelectObject(&pen);
+    std::vector<wavegrid::MeshVertex> mesh(std::size_t(side) * std::size_t(side));
+    const SceneView& view = theDialog->view;
+    HiddenLines hidden;
+    int phase = 0;
+    for (auto _ : state) {
+        wavegrid::ComputeHeights(mesh.data(), side, side, phase);
+        phase = wavegrid::NextPhase(phase);
+        hidden.Begin(view, client.Width(), client.Height());
+        hidden.AddGrid(&mesh[0].x, sizeof(wavegrid::MeshVertex) / sizeof(float), side, side);
+        hidden.DrawGridLines(dc);
+    }
+    benchmark::DoNotOptimize(bitmap.Pixels().Data());
+    const double segments = 2.0 * side * (side - 1);
+    state.counters["segments"] = segments;
+    state.counters["per segment"] =
+        benchmark::Counter(segments * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(old);
+}
+BENCHMARK(HiddenMeshPerSegment)->Arg(50)->Arg(400);
 
 // The mesh steps of a frame alone, to see where a frame's time goes.
 void MeshHeights(benchmark::State& state) {
@@ -259,6 +322,24 @@ int main(int argc, char** argv) {
             std::printf("ratio: Wavegrid frame / plain loop drawing a still wave = %.2f\n",
                         frame / still);
     }
+    const double hiddenLines = reporter.timeOf["WavegridFrameHiddenLines"];
+    if (frame > 0 && hiddenLines > 0) {
+        std::printf("ratio: Wavegrid frame with hidden lines / without = %.2f (goal: at most 2)\n",
+                    hiddenLines / frame);
+        std::printf("ratio: Wavegrid frame with depth cueing / without = %.2f\n",
+                    reporter.timeOf["WavegridFrameDepthCue"] / frame);
+        std::printf("ratio: Wavegrid frame with both / without = %.2f\n",
+                    reporter.timeOf["WavegridFrameHiddenLinesAndDepthCue"] / frame);
+    }
+    const double small = reporter.timeOf["HiddenMeshPerSegment/50"];
+    const double large = reporter.timeOf["HiddenMeshPerSegment/400"];
+    if (small > 0 && large > 0) {
+        constexpr double kSmallSegments = 2.0 * 50 * 49, kLargeSegments = 2.0 * 400 * 399;
+        std::printf(
+            "ratio: hidden-line time per segment, 400 x 400 mesh / 50 x 50 = %.2f (goal: at most "
+            "1.5)\n",
+            (large / kLargeSegments) / (small / kSmallSegments));
+    }
     const double pausedReference =
         reporter.timeOf["PlainReferenceAfterPause/iterations:100/manual_time"];
     if (pausedReference > 0) {
@@ -272,6 +353,9 @@ int main(int argc, char** argv) {
         reporter.counterOf["WavegridFrame"]["allocs/frame"]);
     std::printf("heap allocations per frame with the overlay: %.2f\n",
                 reporter.counterOf["WavegridFrameWithOverlay"]["allocs/frame"]);
+    std::printf("heap allocations per frame with hidden lines and depth cueing: %.2f, %.2f\n",
+                reporter.counterOf["WavegridFrameHiddenLines"]["allocs/frame"],
+                reporter.counterOf["WavegridFrameDepthCue"]["allocs/frame"]);
     theDialog = nullptr;
     dialog.DestroyWindow();
     return EXIT_SUCCESS;

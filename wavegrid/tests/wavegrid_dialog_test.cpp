@@ -3,11 +3,14 @@
 // The real Wavegrid dialog on the offscreen platform: its start, its check boxes, its ending.
 
 #include <gtest/gtest.h>
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/window/testing/widget_of.h>
 
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "shell/tests/dialog_harness.h"
@@ -180,6 +183,95 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{
             "AxesOffAgain", {kBox, kAxes, kAxes}, true, false, false, true, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One frame of the wave at `phase` with the dialog's options as they are, drawn through the
+// printing path into a bitmap the size of the drawing area.
+std::vector<COLORREF> FrameAt(DemoDialog& dialog, int phase) {
+    Rect area;
+    dialog.GetDlgItem(IDC_PLACEHOLDER)->GetClientRect(&area);
+    DrawingContext dc;
+    Bitmap bitmap;
+    EXPECT_EQ(dc.CreateCompatibleDC(nullptr), TRUE);
+    EXPECT_EQ(bitmap.CreateCompatibleBitmap(&dc, area.Width(), area.Height()), TRUE);
+    Bitmap* old = dc.SelectObject(&bitmap);
+    dialog.phase = phase;
+    dialog.PrintFrame(&dc);
+    dc.SelectObject(old);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < area.Height(); ++y)
+        for (int x = 0; x < area.Width(); ++x) pixels.push_back(bitmap.Pixels().GetPixel(x, y));
+    return pixels;
+}
+
+bool IsGrey(COLORREF c) {
+    return c != RGB(0, 0, 0) && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);
+}
+
+TEST_F(WavegridDialog, HiddenLinesAndDepthCueAreOffUntilAsked) {
+    EXPECT_FALSE(dialog.hiddenLines);
+    EXPECT_EQ(dialog.depthCueFar, 1.0f);
+    constexpr int kPhase = 0;
+    const std::vector<COLORREF> plain = FrameAt(dialog, kPhase);
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), kGrey),
+              std::count_if(plain.begin(), plain.end(), IsGrey));
+    // Turned on and off again, the frame is the classic one.
+    dialog.hiddenLines = true;
+    dialog.depthCueFar = 0.4f;
+    FrameAt(dialog, kPhase);
+    dialog.hiddenLines = false;
+    dialog.depthCueFar = 1.0f;
+    EXPECT_EQ(FrameAt(dialog, kPhase), plain);
+}
+
+// The wave's own far lines go, and only they: what is left is a part of the classic frame's grey
+// pixels, and the box overlay is drawn whole.
+TEST_F(WavegridDialog, HiddenLinesTakeAwayTheWavesFarLinesAndNotTheBox) {
+    Click(IDC_BOUNDING_BOX);
+    for (const int phase : {0, 90, 200}) {
+        dialog.hiddenLines = false;
+        const std::vector<COLORREF> plain = FrameAt(dialog, phase);
+        dialog.hiddenLines = true;
+        const std::vector<COLORREF> hidden = FrameAt(dialog, phase);
+        ASSERT_EQ(hidden.size(), plain.size());
+        int kept = 0, gone = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            ASSERT_EQ(hidden[i] == kWhite, plain[i] == kWhite) << i;  // the box, unhidden
+            if (hidden[i] == kGrey) {
+                ASSERT_EQ(plain[i], kGrey) << i;
+                ++kept;
+            } else if (plain[i] == kGrey) {
+                ++gone;
+            }
+        }
+        // Some of the wave is behind some other part of it at each phase; its front stays.
+        EXPECT_GT(gone, 200) << phase;
+        EXPECT_GT(kept, 5000) << phase;
+    }
+}
+
+// Depth cueing draws the same pixels in greys from 40 % to 100 % of the wire's grey, near lines
+// brighter than far ones.
+TEST_F(WavegridDialog, DepthCueFadesTheWaveBetweenItsGreys) {
+    constexpr int kPhase = 0;
+    const std::vector<COLORREF> plain = FrameAt(dialog, kPhase);
+    dialog.depthCueFar = 0.4f;
+    const std::vector<COLORREF> cued = FrameAt(dialog, kPhase);
+    dialog.hiddenLines = true;
+    const std::vector<COLORREF> both = FrameAt(dialog, kPhase);
+    dialog.depthCueFar = 1.0f;
+    const std::vector<COLORREF> hidden = FrameAt(dialog, kPhase);
+    int darkest = 255, brightest = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(IsGrey(cued[i]), plain[i] == kGrey) << i;
+        ASSERT_EQ(IsGrey(both[i]), hidden[i] == kGrey) << i;
+        if (!IsGrey(cued[i])) continue;
+        darkest = std::min(darkest, int(GetRValue(cued[i])));
+        brightest = std::max(brightest, int(GetRValue(cued[i])));
+    }
+    EXPECT_GE(darkest, 51);  // 40 % of 128, rounded
+    EXPECT_LE(brightest, 128);
+    EXPECT_GT(brightest - darkest, 30);
+}
 
 TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {
     const QImage before = Frame();

@@ -23,8 +23,9 @@ namespace sceneview {
 
 namespace {
 
+// The program's one application object: a static object the program defines, registered by its
+// constructor before main.
 Application* registered = nullptr;
-bool running = false;
 
 void ApplyVersion(Application& app) {
     if (app.appName.empty()) app.appName = GetVersionString("InternalName");
@@ -36,43 +37,14 @@ void ApplyVersion(Application& app) {
             QString::fromStdString(FormatVersion(resources->version->fileVersion)));
 }
 
-// The end of the main window ends Run.
-void NotifyWindowDestroyed(const Window* window) {
-    if (!running || window == nullptr || registered == nullptr) return;
-    if (registered->mainWindow == window) QCoreApplication::quit();
-}
-
-Window* MainWindow() {
-    return registered != nullptr ? registered->mainWindow : nullptr;
-}
-
 // The session's request to end: the main window closes as its close button closes it.
 void CloseMainWindow() {
-    Window* main = MainWindow();
+    Application* app = Application::Instance();
+    Window* main = app != nullptr ? app->mainWindow : nullptr;
     if (main != nullptr && main->IsWindow())
         main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     else
         QCoreApplication::quit();
-}
-
-BOOL RouteCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    return registered != nullptr ? registered->OnCmdMsg(wParam, lParam, result) : FALSE;
-}
-
-// The name start-up failures are reported under: argv[0] without its folders.
-std::string programName = "program";
-
-void SetProgramName(int argc, char** argv) {
-    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return;
-    const std::string path = argv[0];
-    const std::size_t slash = path.find_last_of('/');
-    programName = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// One line on stderr and status 1: how every failure to start ends.
-int FailStart(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n", programName.c_str(), what.c_str());
-    return EXIT_FAILURE;
 }
 
 // A message Qt gave while the application was being made, with its context copied out.
@@ -83,23 +55,61 @@ struct HeldMessage {
     QString text;
 };
 
-std::vector<HeldMessage>* heldMessages = nullptr;
-std::string startingPlatforms;
+// What the platform's start-up keeps while it runs the program: the name its failures are
+// reported under, the platforms Qt is asked to start, and what Qt says while its application is
+// being made. RunApplication makes one for the length of the run.
+class StartUp {
+  public:
+    StartUp(int argc, char** argv);
+    StartUp(const StartUp&) = delete;
+    StartUp& operator=(const StartUp&) = delete;
 
-// Qt reports a platform it cannot start (a plugin missing or failing) with several lines and a
-// qFatal that aborts; that becomes our one line and status 1. Everything else Qt says while
-// starting is held and shown once it is up, so a failure prints nothing but that line.
-void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg) {
-        std::_Exit(FailStart("cannot start the window system \"" + startingPlatforms +
-                             "\" (no Qt platform plugin for it could be started)"));
-    }
-    auto owned = [](const char* s) { return s != nullptr ? std::string(s) : std::string(); };
-    heldMessages->push_back(HeldMessage{type, owned(context.file), owned(context.function),
-                                        owned(context.category), context.line, text});
+    // The whole run: the Qt application, then the application object; the exit code.
+    int Run(int& argc, char** argv);
+    // One line on stderr and status 1: how every failure to start ends.
+    int Fail(const std::string& what) const;
+
+  private:
+    int Start(int& argc, char** argv);
+    // The Qt application, with what Qt says while making it held back (see HoldMessage).
+    std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv);
+    // Qt reports a platform it cannot start (a plugin missing or failing) with several lines and
+    // a qFatal that aborts; that becomes our one line and status 1. Everything else Qt says
+    // while starting is held and shown once it is up, so a failure prints nothing but that line.
+    static void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    static void ShowHeldMessages(const std::vector<HeldMessage>& messages);
+
+    std::string programName = "program";  // argv[0] without its folders
+    std::string platforms;                // the candidates, as Qt's list
+    std::vector<HeldMessage> held;
+    // The start-up whose Qt application is being made: where Qt's message handler, a plain
+    // function, finds it.
+    static inline StartUp* making = nullptr;
+};
+
+StartUp::StartUp(int argc, char** argv) {
+    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return;
+    const std::string path = argv[0];
+    const std::size_t slash = path.find_last_of('/');
+    programName = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void ShowHeldMessages(const std::vector<HeldMessage>& messages) {
+int StartUp::Fail(const std::string& what) const {
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), what.c_str());
+    return EXIT_FAILURE;
+}
+
+void StartUp::HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::_Exit(making->Fail("cannot start the window system \"" + making->platforms +
+                                "\" (no Qt platform plugin for it could be started)"));
+    }
+    auto owned = [](const char* s) { return s != nullptr ? std::string(s) : std::string(); };
+    making->held.push_back(HeldMessage{type, owned(context.file), owned(context.function),
+                                       owned(context.category), context.line, text});
+}
+
+void StartUp::ShowHeldMessages(const std::vector<HeldMessage>& messages) {
     for (const HeldMessage& m : messages) {
         const QMessageLogContext context(m.file.empty() ? nullptr : m.file.c_str(), m.line,
                                          m.function.empty() ? nullptr : m.function.c_str(),
@@ -108,15 +118,16 @@ void ShowHeldMessages(const std::vector<HeldMessage>& messages) {
     }
 }
 
-// The Qt application, with what Qt says while making it held back (see HoldStartupMessage).
-std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv) {
-    std::vector<HeldMessage> held;
-    heldMessages = &held;
-    const QtMessageHandler previousHandler = qInstallMessageHandler(&HoldStartupMessage);
+std::unique_ptr<QApplication> StartUp::MakeQtApplication(int& argc, char** argv) {
+    held.clear();
+    making = this;
+    const QtMessageHandler previousHandler = qInstallMessageHandler(&HoldMessage);
     auto release = [&] {
         qInstallMessageHandler(previousHandler);
-        heldMessages = nullptr;
-        ShowHeldMessages(held);
+        making = nullptr;
+        const std::vector<HeldMessage> shown = std::move(held);
+        held.clear();
+        ShowHeldMessages(shown);
     };
     std::unique_ptr<QApplication> application;
     try {
@@ -129,19 +140,22 @@ std::unique_ptr<QApplication> MakeQtApplication(int& argc, char** argv) {
     return application;
 }
 
-int StartApplication(int& argc, char** argv) {
+int StartUp::Start(int& argc, char** argv) {
     const std::string problem = DisplayProblem(argc, argv);
-    if (!problem.empty()) return FailStart(problem);
+    if (!problem.empty()) return Fail(problem);
+    // Qt reads its platform from the environment as the application is made.
+    if (const std::string platform = PlatformToSet(argc, argv); !platform.empty())
+        qputenv("QT_QPA_PLATFORM", platform.c_str());
 
     for (const std::string& platform : PlatformCandidates(argc, argv))
-        startingPlatforms += (startingPlatforms.empty() ? "" : ";") + platform;
+        platforms += (platforms.empty() ? "" : ";") + platform;
     const std::unique_ptr<QApplication> qtApplication = MakeQtApplication(argc, argv);
     // Qt set every category of the C locale from the environment; numbers are written and read
     // the same way whatever the user's language.
     std::setlocale(LC_NUMERIC, "C");
 
     Application* app = Application::Instance();
-    if (app == nullptr) return FailStart("no application object: the program defines none");
+    if (app == nullptr) return Fail("no application object: the program defines none");
     const SessionEnd sessionEnd(&CloseMainWindow);
     ApplyVersion(*app);
     if (!app->InitInstance()) {
@@ -150,6 +164,16 @@ int StartApplication(int& argc, char** argv) {
         return app->ExitInstance();
     }
     return app->Run();
+}
+
+int StartUp::Run(int& argc, char** argv) {
+    try {
+        return Start(argc, argv);
+    } catch (const std::exception& error) {
+        return Fail(std::string("stopped: ") + error.what());
+    } catch (...) {
+        return Fail("stopped by an unknown exception");
+    }
 }
 
 }  // namespace
@@ -165,6 +189,20 @@ Application::~Application() {
     if (registered != this) return;
     registered = nullptr;
     SetApplicationHooks(ApplicationHooks{});
+}
+
+Window* Application::MainWindow() {
+    return registered != nullptr ? registered->mainWindow : nullptr;
+}
+
+BOOL Application::RouteCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return registered != nullptr ? registered->OnCmdMsg(wParam, lParam, result) : FALSE;
+}
+
+// The end of the main window ends Run.
+void Application::NotifyWindowDestroyed(const Window* window) {
+    if (registered == nullptr || !registered->running || window == nullptr) return;
+    if (registered->mainWindow == window) QCoreApplication::quit();
 }
 
 BOOL Application::InitInstance() {
@@ -200,14 +238,8 @@ Application* Application::Instance() {
 }
 
 int RunApplication(int& argc, char** argv) {
-    SetProgramName(argc, argv);
-    try {
-        return StartApplication(argc, argv);
-    } catch (const std::exception& error) {
-        return FailStart(std::string("stopped: ") + error.what());
-    } catch (...) {
-        return FailStart("stopped by an unknown exception");
-    }
+    StartUp startUp(argc, argv);
+    return startUp.Run(argc, argv);
 }
 
 }  // namespace sceneview

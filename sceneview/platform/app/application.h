@@ -44,6 +44,14 @@ class Application : public CommandTarget {
     Window* mainWindow = nullptr;
     // The program's name.
     std::string appName;
+
+  private:
+    // What the windowing layer asks of the registered application.
+    static Window* MainWindow();
+    static BOOL RouteCommand(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    static void NotifyWindowDestroyed(const Window* window);
+
+    bool running = false;  // Run's message loop is running
 };
 
 // The platform's start-up: creates the Qt application from the command line (Qt's own options

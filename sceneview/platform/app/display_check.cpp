@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -49,21 +50,42 @@ bool IsWayland(std::string_view platform) {
     return platform.starts_with("wayland");
 }
 
-std::string XcbProblem(int argc, const char* const* argv) {
+// The X display Qt's xcb platform would open: its -display option, else DISPLAY.
+std::string XDisplay(int argc, const char* const* argv) {
     std::string display = OptionValue(argc, argv, kDisplayOption);
-    if (display.empty()) display = Environment("DISPLAY");
+    return display.empty() ? Environment("DISPLAY") : display;
+}
+
+bool WaylandGiven() {
+    return !Environment("WAYLAND_DISPLAY").empty() || !Environment("WAYLAND_SOCKET").empty();
+}
+
+std::string XcbProblem(int argc, const char* const* argv) {
+    const std::string display = XDisplay(argc, argv);
     if (display.empty()) {
         return Environment("WAYLAND_DISPLAY").empty()
                    ? "no X display to open (DISPLAY is not set)"
                    : "no X display to open (DISPLAY is not set; QT_QPA_PLATFORM=wayland uses "
                      "WAYLAND_DISPLAY)";
     }
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+    const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
-    if (!failed) return "";
-    return "cannot open the display \"" + display +
-           "\" (is an X server or Wayland compositor running?)";
+    if (error == 0) return "";
+    if (error != XCB_CONN_CLOSED_INVALID_SCREEN) {
+        return "cannot open the display \"" + display +
+               "\" (is an X server or Wayland compositor running?)";
+    }
+    // The server is there; the name asks for a screen beyond its last one.
+    connection = xcb_connect(display.c_str(), nullptr);
+    const int screens = xcb_connection_has_error(connection) != 0
+                            ? 0
+                            : xcb_setup_roots_length(xcb_get_setup(connection));
+    xcb_disconnect(connection);
+    return "cannot open the display \"" + display + "\" (its X server has no screen " +
+           std::to_string(screen) + ", only " + std::to_string(screens) +
+           (screens == 1 ? " screen" : " screens") + ")";
 }
 
 // True when something accepts connections on the Unix socket at `path`.
@@ -108,9 +130,24 @@ std::string ProblemOf(const std::string& platform, int argc, const char* const* 
 
 }  // namespace
 
+std::string PlatformToSet(int argc, const char* const* argv) {
+    if (!OptionValue(argc, argv, kPlatformOption).empty() ||
+        !Environment("QT_QPA_PLATFORM").empty())
+        return "";
+    // A session that names its window system gets Qt's own choice. A compositor started by hand
+    // (from a text console, XDG_SESSION_TYPE=tty, or none at all) offers only WAYLAND_DISPLAY;
+    // whether Qt tries Wayland there differs between its versions, so the choice is made for
+    // it, and the display check and Qt agree.
+    const std::string session = Environment("XDG_SESSION_TYPE");
+    if (session == "x11" || session == "wayland") return "";
+    if (!XDisplay(argc, argv).empty() || !WaylandGiven()) return "";
+    return "wayland";
+}
+
 std::vector<std::string> PlatformCandidates(int argc, const char* const* argv) {
     std::string names = OptionValue(argc, argv, kPlatformOption);
     if (names.empty()) names = Environment("QT_QPA_PLATFORM");
+    if (names.empty()) names = PlatformToSet(argc, argv);
     if (names.empty()) {
         names = kDefaultPlatform;
         // Qt's rule: a Wayland session starts on Wayland first, except on GNOME, where it

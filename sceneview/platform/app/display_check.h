@@ -10,8 +10,14 @@
 
 namespace sceneview {
 
+// The platform start-up hands Qt (as QT_QPA_PLATFORM) where Qt's own choice would miss the one
+// display there is: "wayland" when neither -platform nor QT_QPA_PLATFORM chooses, the session
+// type names no window system, and only a Wayland display is given. Empty otherwise.
+std::string PlatformToSet(int argc, const char* const* argv);
+
 // The platforms Qt would try, in order, without their options: Qt's -platform option, else
-// QT_QPA_PLATFORM, else Qt's own choice from the session type (X11 unless a Wayland session).
+// QT_QPA_PLATFORM, else PlatformToSet, else Qt's own choice from the session type (X11 unless
+// a Wayland session).
 std::vector<std::string> PlatformCandidates(int argc, const char* const* argv);
 
 // Empty when one of the candidate platforms can be reached; otherwise what is missing, as one

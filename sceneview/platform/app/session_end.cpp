@@ -6,18 +6,22 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 
 namespace sceneview {
 
 namespace {
 
-// The signal handler may only write to a pipe; the event loop reads the other end.
-int wakeWrite = -1;
+// The signal handler may only write to a pipe; the event loop reads the other end. The write end
+// of the SessionEnd that holds SIGTERM is the one thing of it the handler can reach, so it stays
+// outside the object, in a lock-free atomic as a signal handler needs.
+std::atomic<int> wakeWrite = -1;
 
 void OnTerminate(int) {
     const char byte = 1;
-    if (wakeWrite >= 0) static_cast<void>(write(wakeWrite, &byte, 1));
+    const int fd = wakeWrite.load();
+    if (fd >= 0) static_cast<void>(write(fd, &byte, 1));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 /// \file
 /// What a drawing context draws through. A device takes primitives in device units (pixels of
-/// its surface, or of the PDF page); the context has already mapped logical coordinates and
+/// its surface, or of a PDF or SVG page); the context has already mapped logical coordinates and
 /// resolved its pen, colours and background mode.
 
 #include <sceneview/platform/draw/drawing_constants.h>
@@ -49,6 +49,9 @@ class Device {
 
     /// The pixels, for a device that can be the source of a block copy; null otherwise.
     virtual const PixelBuffer* Pixels() const { return nullptr; }
+    // Finishes a document device's file (PDF, SVG); later drawing is ignored. FALSE when the
+    // file could not be written, was finished already, or the device writes none.
+    virtual BOOL EndDocument() { return FALSE; }
 };
 
 }  // namespace sceneview

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/draw/device_context.h>
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/mul_div.h>
@@ -159,11 +160,15 @@ void DeviceContext::Unlink() {
     if (next_ != nullptr) next_->previous_ = previous_;
     previous_ = nullptr;
     next_ = nullptr;
+    SCENEVIEW_CHECK(liveCount > 0);
     --liveCount;
+    SCENEVIEW_CHECK((liveHead == nullptr) == (liveCount == 0));
 }
 
 void DeviceContext::Release(GdiObject* object) {
-    if (object != nullptr && !object->IsStock()) --object->selections_;
+    if (object == nullptr || object->IsStock()) return;
+    SCENEVIEW_CHECK(object->selections_ > 0);
+    --object->selections_;
 }
 
 void DeviceContext::UsePen(Pen* pen) {
@@ -191,6 +196,7 @@ Bitmap* DeviceContext::SelectBitmap(Bitmap* bitmap) {
     // A bitmap lives in one memory context at a time, as the classic ones do.
     if (!bitmap->IsStock() && bitmap->selections_ > 0) return nullptr;
     if (!bitmap->IsStock()) ++bitmap->selections_;
+    SCENEVIEW_CHECK(bitmap->IsStock() || bitmap->selections_ == 1);
     Release(old);
     bitmap_ = bitmap;
     raster_.SetBuffer(&bitmap_->Pixels());

@@ -4,6 +4,7 @@
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/pdf_device.h>
 #include <sceneview/platform/draw/pixel.h>
+#include <sceneview/platform/draw/svg_device.h>
 
 #include <climits>
 #include <memory>
@@ -24,16 +25,21 @@ HDC CreateDeviceDC(Device* device) {
     return DeviceContext::CreateForDevice(device);
 }
 
-HDC CreatePdfDC(const std::string& path) {
-    auto device = std::make_unique<PdfDevice>(path);
+HDC CreatePdfDC(const std::string& path, Size page) {
+    auto device = std::make_unique<PdfDevice>(path, page);
+    if (!device->IsOpen()) return nullptr;
+    return DeviceContext::CreateOwning(std::move(device));
+}
+
+HDC CreateSvgDC(const std::string& path, Size page) {
+    auto device = std::make_unique<SvgDevice>(path, page);
     if (!device->IsOpen()) return nullptr;
     return DeviceContext::CreateOwning(std::move(device));
 }
 
 BOOL EndDoc(HDC dc) {
     if (!DeviceContext::IsLive(dc)) return FALSE;
-    auto* pdf = dynamic_cast<PdfDevice*>(&dc->GetDevice());
-    return pdf != nullptr ? pdf->EndDocument() : FALSE;
+    return dc->GetDevice().EndDocument();
 }
 
 BOOL DeleteDC(HDC dc) {

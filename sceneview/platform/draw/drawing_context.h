@@ -8,8 +8,11 @@
 /// read. Setting an attribute sets it on both handles when they differ, as the classic wrapper
 /// does. Coordinates are logical units, mapped to the device by the handle's map mode.
 ///
-/// Text is drawn by Qt's font engine and needs a QGuiApplication to exist; without one TextOut
-/// draws nothing and returns FALSE. Everything else works without Qt running.
+/// Text is drawn by Qt's font engine, which needs a QGuiApplication. A program that made none
+/// still gets its text: the call makes one on Qt's offscreen platform and destroys it again before
+/// it returns, so the program may make its own QApplication later. That works on the main thread
+/// and without a QCoreApplication; elsewhere TextOut returns FALSE and the first such failure
+/// says why on stderr. Everything else works without Qt running.
 
 #include <sceneview/platform/draw/default_font.h>
 #include <sceneview/platform/draw/device_context.h>
@@ -38,10 +41,16 @@ HDC CreateSurfaceDC(PixelBuffer* surface, void* owner);
 HDC CreateCompatibleDC(HDC target);
 /// A context drawing through `device`, which the caller keeps alive (tests use a RecordingDevice).
 HDC CreateDeviceDC(Device* device);
-/// A printing context drawing onto one PDF page written to `path`; null when the file cannot be
-/// opened or no QGuiApplication exists. The document is finished by EndDoc or DeleteDC.
-HDC CreatePdfDC(const std::string& path);
-/// Finishes the PDF document of a printing context and writes the file; FALSE for other contexts.
+/// A printing context drawing onto one PDF page of `page` units written to `path`, a unit a
+/// pixel of the picture (an empty page makes it A4); null when the file cannot be opened or no
+/// QGuiApplication exists. The document is finished by EndDoc or DeleteDC.
+HDC CreatePdfDC(const std::string& path, Size page = Size{});
+/// A printing context drawing one SVG picture of `page` pixels written to `path`; null when the
+/// page is empty or the file cannot be opened. Texts need a QGuiApplication. The picture is
+/// finished by EndDoc or DeleteDC.
+HDC CreateSvgDC(const std::string& path, Size page);
+/// Finishes the PDF or SVG document of a printing context and writes the file; FALSE for other
+/// contexts, and when the file could not be written.
 BOOL EndDoc(HDC dc);
 /// Deletes a context; FALSE when `dc` is not a live context.
 BOOL DeleteDC(HDC dc);
@@ -133,7 +142,7 @@ class DrawingContext {
     ///@}
 
     /// Draws `length` bytes of text (UTF-8) in the current font with its top-left corner at
-    /// (x, y). Needs a QGuiApplication.
+    /// (x, y). Only what can fall on the target is laid out, however long the text.
     ///@{
     BOOL TextOut(int x, int y, const char* text, int length);
     BOOL TextOut(int x, int y, const std::string& text);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/draw/gdi_objects.h>
 
 #include <algorithm>
@@ -78,6 +79,8 @@ int LiveBitmapCount() {
 BOOL GdiObject::DeleteObject() {
     if (!created_ || stock_) return FALSE;
     if (selections_ > 0 && deselectEverywhere_ != nullptr) deselectEverywhere_(this);
+    // No context may keep drawing with a deleted object.
+    SCENEVIEW_CHECK(selections_ == 0);
     ReleaseResource();
     created_ = false;
     return TRUE;
@@ -100,6 +103,7 @@ BOOL Pen::CreatePen(int style, int width, COLORREF colour) {
 }
 
 void Pen::ReleaseResource() {
+    SCENEVIEW_CHECK(livePens > 0);
     --livePens;
 }
 
@@ -132,6 +136,7 @@ BOOL Bitmap::CreateCompatibleBitmap(DrawingContext* dc, int width, int height) {
 void Bitmap::ReleaseResource() {
     Pool().Give(std::move(pixels_));
     pixels_ = PixelBuffer();
+    SCENEVIEW_CHECK(liveBitmaps > 0);
     --liveBitmaps;
 }
 

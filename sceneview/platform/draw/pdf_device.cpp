@@ -1,24 +1,30 @@
 // SPDX-License-Identifier: MIT
 
 #include <sceneview/platform/draw/default_font.h>
+#include <sceneview/platform/draw/default_qfont.h>
 #include <sceneview/platform/draw/drawing_constants.h>
 #include <sceneview/platform/draw/pdf_device.h>
 #include <sceneview/platform/draw/pixel_image.h>
-#include <sceneview/platform/draw/raster.h>
+#include <sceneview/platform/draw/vector_page.h>
 
+#include <QFile>
+#include <QFileDevice>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 namespace sceneview {
@@ -29,47 +35,28 @@ QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-// Lines are clipped to the page grown by this margin before Qt sees them, so far-away ints
-// never reach the PDF writer's number formatting.
-constexpr double kClipMargin = 16.0;
-
-// Liang-Barsky: clips the segment to [lo, hi] on both axes; false when nothing is left.
-bool ClipSegment(double* x0, double* y0, double* x1, double* y1, double xLo, double yLo, double xHi,
-                 double yHi) {
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double dx = *x1 - *x0;
-    const double dy = *y1 - *y0;
-    const double p[] = {-dx, dx, -dy, dy};
-    const double q[] = {*x0 - xLo, xHi - *x0, *y0 - yLo, yHi - *y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) return false;
+// A pen for one stroke; Qt measures dashes in pen widths, and dashed strokes are 1 wide.
+QPen StrokePen(COLORREF colour, const VectorStroke& stroke, double on, double off, double offset) {
+    QPen pen(ToQColor(colour));
+    pen.setWidthF(stroke.width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (stroke.dashed) {
+        pen.setDashPattern(QVector<qreal>{on, off});
+        pen.setDashOffset(offset);
     }
-    const double sx = *x0;
-    const double sy = *y0;
-    *x0 = sx + t0 * dx;
-    *y0 = sy + t0 * dy;
-    *x1 = sx + t1 * dx;
-    *y1 = sy + t1 * dy;
-    return true;
+    return pen;
 }
 
 }  // namespace
 
 struct PdfDevice::Impl {
-    explicit Impl(const QString& path) : writer(path) {}
+    Impl(const QString& path, Size pageSize) : file(path), writer(&file), page(pageSize) {}
+    // Opened here rather than by the writer, so a file that cannot be made is refused quietly,
+    // with errno telling why.
+    QFile file;
     QPdfWriter writer;
     QPainter painter;
+    Size page;
     QFont font;
     std::optional<QFontMetrics> metrics;
     unsigned fontGeneration = 0;
@@ -77,22 +64,50 @@ struct PdfDevice::Impl {
 
     void EnsureFont() {
         if (metrics && fontGeneration == DefaultFontGeneration()) return;
-        const FontSpec& face = GetDefaultFont();
-        font = QFont(QString::fromStdString(face.family));
-        font.setPixelSize(face.pixelSize);
-        font.setStyleHint(QFont::SansSerif);
+        font = DefaultQFont();
         // Metrics as laid out on the page, not on the screen.
         metrics.emplace(font, &writer);
         fontGeneration = DefaultFontGeneration();
         painter.setFont(font);
     }
+
+    // A frame draws thousands of lines in one pen: they are handed to the painter together,
+    // when the pen changes or something else is drawn, which costs a third of a call each.
+    std::optional<QPen> pen;
+    QVector<QLineF> lines;
+
+    void Stroke(const VectorStroke& stroke, const QPen& strokePen) {
+        if (!pen || *pen != strokePen) {
+            DrawLines();
+            pen = strokePen;
+        }
+        lines.append(QLineF(stroke.x0, stroke.y0, stroke.x1, stroke.y1));
+    }
+
+    // Draws the lines gathered so far; before anything else is drawn.
+    void DrawLines() {
+        if (lines.isEmpty()) return;
+        painter.setPen(*pen);
+        painter.drawLines(lines);
+        lines.clear();
+    }
 };
 
-PdfDevice::PdfDevice(const std::string& path) {
+PdfDevice::PdfDevice(const std::string& path, Size page) {
     if (QGuiApplication::instance() == nullptr) return;
-    impl_ = std::make_unique<Impl>(QString::fromStdString(path));
+    if (page.cx <= 0 || page.cy <= 0) page = kA4Page;
+    impl_ = std::make_unique<Impl>(QString::fromStdString(path), page);
+    if (!impl_->file.open(QIODevice::WriteOnly)) return;
     impl_->writer.setResolution(kDotsPerInch);
+    const QPageSize size(QSizeF(page.cx, page.cy), QPageSize::Point, QString(),
+                         QPageSize::ExactMatch);
+    impl_->writer.setPageLayout(
+        QPageLayout(size, QPageLayout::Portrait, QMarginsF(0.0, 0.0, 0.0, 0.0)));
     impl_->open = impl_->painter.begin(&impl_->writer);
+    if (!impl_->open) return;
+    impl_->painter.setClipRect(QRect(0, 0, page.cx, page.cy));
+    // Lines carry their own gap strokes; Qt's opaque background stays out of it.
+    impl_->painter.setBackgroundMode(Qt::TransparentMode);
 }
 
 PdfDevice::~PdfDevice() {
@@ -105,43 +120,28 @@ BOOL PdfDevice::IsOpen() const {
 
 BOOL PdfDevice::EndDocument() {
     if (!IsOpen()) return FALSE;
+    impl_->DrawLines();
     impl_->open = false;
-    return impl_->painter.end() ? TRUE : FALSE;
+    const bool ended = impl_->painter.end();
+    impl_->file.close();
+    return ended && impl_->file.error() == QFileDevice::NoError ? TRUE : FALSE;
 }
 
 Size PdfDevice::Extent() const {
     if (!impl_) return Size{};
-    return Size{impl_->writer.width(), impl_->writer.height()};
+    return impl_->page;
 }
 
 void PdfDevice::Line(Point from, Point to, const LineStyle& style, int* dashPhase) {
     if (!IsOpen()) return;
-    const bool dashed = style.penStyle == PS_DASH && style.penWidth <= 1;
-    const std::int64_t length =
-        std::max(std::abs(std::int64_t(to.x) - from.x), std::abs(std::int64_t(to.y) - from.y));
-    const int phase = dashPhase != nullptr ? NormalisedDashPhase(*dashPhase) : 0;
-    if (dashed && dashPhase != nullptr) *dashPhase = AdvancedDashPhase(phase, length);
-    const Size page = Extent();
-    double x0 = from.x;
-    double y0 = from.y;
-    double x1 = to.x;
-    double y1 = to.y;
-    if (length == 0 || !ClipSegment(&x0, &y0, &x1, &y1, -kClipMargin, -kClipMargin,
-                                    page.cx + kClipMargin, page.cy + kClipMargin)) {
-        return;
+    VectorStroke stroke;
+    if (!StrokeOf(from, to, style, dashPhase, Extent(), &stroke)) return;
+    if (stroke.dashed && style.bkMode == OPAQUE) {
+        impl_->Stroke(stroke, StrokePen(style.bkColour, stroke, stroke.dashOff, stroke.dashOn,
+                                        stroke.gapOffset));
     }
-    QPen pen(ToQColor(style.penColour));
-    pen.setCosmetic(true);
-    pen.setWidth(std::max(1, style.penWidth));
-    if (dashed) {
-        pen.setDashPattern(QVector<qreal>{qreal(kDashOnPixels), qreal(kDashOffPixels)});
-        pen.setDashOffset(phase);
-    }
-    QPainter& painter = impl_->painter;
-    painter.setPen(pen);
-    painter.setBackgroundMode(style.bkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    painter.setBackground(ToQColor(style.bkColour));
-    painter.drawLine(QLineF(x0, y0, x1, y1));
+    impl_->Stroke(stroke, StrokePen(style.penColour, stroke, stroke.dashOn, stroke.dashOff,
+                                    stroke.dashOffset));
 }
 
 void PdfDevice::FillRect(const Rect& rect, COLORREF colour) {
@@ -152,6 +152,7 @@ void PdfDevice::FillRect(const Rect& rect, COLORREF colour) {
     const int right = std::min(rect.right, page.cx);
     const int bottom = std::min(rect.bottom, page.cy);
     if (right <= left || bottom <= top) return;
+    impl_->DrawLines();
     impl_->painter.fillRect(QRect(left, top, right - left, bottom - top), ToQColor(colour));
 }
 
@@ -166,6 +167,7 @@ BOOL PdfDevice::Text(Point topLeft, const char* text, int length, const TextStyl
     const std::int64_t left = topLeft.x;
     const std::int64_t top = topLeft.y;
     if (left >= page.cx || top >= page.cy || left + width <= 0 || top + height <= 0) return TRUE;
+    impl_->DrawLines();
     QPainter& painter = impl_->painter;
     if (style.bkMode == OPAQUE) {
         painter.fillRect(QRect(topLeft.x, topLeft.y, width, height), ToQColor(style.bkColour));
@@ -185,27 +187,17 @@ Size PdfDevice::TextExtent(const char* text, int length) const {
 void PdfDevice::CopyFrom(Point destOrigin, Size size, const PixelBuffer& source,
                          Point sourceOrigin) {
     if (!IsOpen()) return;
-    // Clip through the raster into a page-sized scratch so only the visible block is embedded.
-    const Size page = Extent();
-    PixelBuffer block(std::min(size.cx, page.cx), std::min(size.cy, page.cy));
-    Blit(block, Point{0, 0}, Size{block.Width(), block.Height()}, source, sourceOrigin);
+    // Only the visible block is embedded.
+    const PixelBuffer block = VisibleBlock(source, sourceOrigin, size, Extent(), &destOrigin);
+    if (block.Width() == 0) return;
+    impl_->DrawLines();
     impl_->painter.drawImage(QPoint(destOrigin.x, destOrigin.y), ImageOf(block));
 }
 
 void PdfDevice::DrawImage(Point origin, const PixelBuffer& image, const std::uint8_t* opaque) {
     if (!IsOpen()) return;
-    QImage picture(image.Width(), image.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < image.Height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-        for (int x = 0; x < image.Width(); ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(image.Stride()) + std::size_t(x);
-            const std::uint32_t pixel = image.Data()[i];
-            // Without its alpha byte a pixel is transparent on the page.
-            row[x] =
-                (opaque == nullptr || opaque[i] != 0) ? pixel : (pixel & PixelBuffer::kColourBits);
-        }
-    }
-    impl_->painter.drawImage(QPoint(origin.x, origin.y), picture);
+    impl_->DrawLines();
+    impl_->painter.drawImage(QPoint(origin.x, origin.y), MaskedImageOf(image, opaque));
 }
 
 }  // namespace sceneview

@@ -2,8 +2,10 @@
 
 #pragma once
 
-// The printing target: a PDF document drawn with QPainter over QPdfWriter. Device units are
-// pixels of the page at kDotsPerInch. Needs a QGuiApplication.
+// The printing target: a PDF document of one page drawn with QPainter over QPdfWriter. A device
+// unit is a point of the page (1/72 inch) and a pixel of the picture, so a page made to a
+// picture's size is that picture, edge to edge, and nothing drawn reaches past it. Needs a
+// QGuiApplication.
 
 #include <sceneview/platform/draw/device.h>
 
@@ -14,20 +16,24 @@ namespace sceneview {
 
 class PdfDevice : public Device {
   public:
-    // The page resolution, chosen so that one device unit is one screen pixel.
-    static constexpr int kDotsPerInch = 96;
+    // The page resolution: one device unit is one point, which PDF pages are measured in, so
+    // any whole number of units is a page size the file states exactly.
+    static constexpr int kDotsPerInch = 72;
+    // The page made when no size is given: A4 portrait, in device units.
+    static constexpr Size kA4Page{595, 842};
 
-    // Opens `path` for writing; IsOpen tells whether that worked.
-    explicit PdfDevice(const std::string& path);
+    // Opens `path` for writing a page of `page` units (an empty size makes it A4); IsOpen tells
+    // whether that worked.
+    explicit PdfDevice(const std::string& path, Size page = Size{});
     // Finishes the document if EndDocument has not.
     ~PdfDevice() override;
 
     // TRUE while the document can be drawn on.
     BOOL IsOpen() const;
     // Finishes the page and writes the file; later drawing is ignored. FALSE when not open.
-    BOOL EndDocument();
+    BOOL EndDocument() override;
 
-    // Device operations, drawn onto the page.
+    // Device operations, drawn onto the page and clipped to it.
     Size Extent() const override;
     BOOL IsPrinting() const override { return TRUE; }
     void Line(Point from, Point to, const LineStyle& style, int* dashPhase) override;

@@ -9,6 +9,7 @@
 #include <sceneview/platform/draw/pixel_buffer.h>
 
 #include <QImage>
+#include <cstdint>
 
 namespace sceneview {
 
@@ -16,5 +17,8 @@ namespace sceneview {
 QImage ImageOf(PixelBuffer& pixels);
 // A read-only view: Qt copies it before anything would be written to it.
 QImage ImageOf(const PixelBuffer& pixels);
+// A copy with an alpha channel: pixels whose `opaque` byte (one per pixel, row by row) is 0 are
+// transparent; null makes every pixel opaque. What a page shows of an image drawn with a mask.
+QImage MaskedImageOf(const PixelBuffer& pixels, const std::uint8_t* opaque);
 
 }  // namespace sceneview

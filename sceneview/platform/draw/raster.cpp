@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/line_steps.h>
 #include <sceneview/platform/draw/raster.h>
 
 #include <algorithm>
@@ -14,80 +15,6 @@ namespace {
 
 using i64 = std::int64_t;
 using u64 = std::uint64_t;
-
-// A Bresenham line in closed form. Pixel i (0 <= i < count) lies `i` steps along the major axis
-// and MinorAt(i) = floor((2 i minor + major) / (2 major)) steps along the minor one, i.e. the
-// exact minor offset rounded half up. Evaluating that for any i lets a clipped line start where
-// it enters the buffer and still set exactly the pixels of the whole line.
-struct LineGeometry {
-    bool xMajor = true;
-    i64 major0 = 0;  // start coordinate along the major axis
-    i64 minor0 = 0;  // start coordinate along the minor axis
-    i64 majorSign = 1;
-    i64 minorSign = 1;
-    u64 major = 0;  // |delta| along the major axis: the pixel count, below 2^32
-    u64 minor = 0;  // |delta| along the minor axis, <= major
-
-    LineGeometry(i64 x0, i64 y0, i64 x1, i64 y1) {
-        const i64 dx = x1 - x0;
-        const i64 dy = y1 - y0;
-        const u64 adx = u64(dx < 0 ? -dx : dx);
-        const u64 ady = u64(dy < 0 ? -dy : dy);
-        xMajor = adx >= ady;
-        major0 = xMajor ? x0 : y0;
-        minor0 = xMajor ? y0 : x0;
-        const i64 majorDelta = xMajor ? dx : dy;
-        const i64 minorDelta = xMajor ? dy : dx;
-        majorSign = majorDelta < 0 ? -1 : 1;
-        minorSign = minorDelta < 0 ? -1 : 1;
-        major = xMajor ? adx : ady;
-        minor = xMajor ? ady : adx;
-    }
-
-    i64 Count() const { return i64(major); }
-
-    // i * minor stays below 2^64 because both factors are below 2^32.
-    i64 MinorAt(i64 i) const {
-        const u64 p = u64(i) * minor;
-        const u64 r = p % major;
-        return i64(p / major + (2 * r >= major ? 1 : 0));
-    }
-
-    // (2 i minor + major) - 2 major MinorAt(i): the running error term, in [0, 2 major).
-    i64 ErrorAt(i64 i) const {
-        const u64 r = (u64(i) * minor) % major;
-        return i64(2 * r >= major ? 2 * r - major : 2 * r + major);
-    }
-
-    // The smallest i in [lo, hi] with MinorAt(i) >= k, or hi + 1 when there is none.
-    i64 FirstAtLeast(i64 k, i64 lo, i64 hi) const {
-        i64 a = lo;
-        i64 b = hi + 1;
-        while (a < b) {
-            const i64 mid = a + (b - a) / 2;
-            if (MinorAt(mid) >= k) {
-                b = mid;
-            } else {
-                a = mid + 1;
-            }
-        }
-        return a;
-    }
-
-    // The steps whose major coordinate lies in [0, length); false when none does.
-    bool MajorRange(i64 length, i64* lo, i64* hi) const {
-        *lo = 0;
-        *hi = Count() - 1;
-        if (majorSign > 0) {
-            *lo = std::max(*lo, -major0);
-            *hi = std::min(*hi, length - 1 - major0);
-        } else {
-            *lo = std::max(*lo, major0 - (length - 1));
-            *hi = std::min(*hi, major0);
-        }
-        return *lo <= *hi;
-    }
-};
 
 // One line's steps inside the buffer, ready to set: where the first pixel is, how many there
 // are, and the Bresenham error term that says when the minor coordinate moves.
@@ -190,14 +117,7 @@ StepPlan VisiblePart(PixelBuffer& buffer, const LineGeometry& g, i64* firstStep)
                         majorEnd < majorLength && g.minor0 >= 0 && g.minor0 < minorLength &&
                         minorEnd >= 0 && minorEnd < minorLength;
     if (!inside) {
-        if (!g.MajorRange(majorLength, &lo, &hi)) return StepPlan{};
-        // The minor coordinate minor0 + minorSign * k must lie in [0, minorLength).
-        const i64 kMin = g.minorSign > 0 ? -g.minor0 : g.minor0 - (minorLength - 1);
-        const i64 kMax = g.minorSign > 0 ? minorLength - 1 - g.minor0 : g.minor0;
-        if (g.MinorAt(lo) < kMin) lo = g.FirstAtLeast(kMin, lo, hi);
-        if (lo > hi) return StepPlan{};
-        if (g.MinorAt(hi) > kMax) hi = g.FirstAtLeast(kMax + 1, lo, hi) - 1;
-        if (lo > hi) return StepPlan{};
+        if (!g.InsideSteps(width, height, &lo, &hi)) return StepPlan{};
         minorAtLo = g.MinorAt(lo);
         errorAtLo = g.ErrorAt(lo);
     }

@@ -9,8 +9,8 @@
 #include <sceneview/platform/window/dialog.h>
 #include <sceneview/platform/window/dialog_font.h>
 #include <sceneview/platform/window/dialog_units.h>
-#include <sceneview/platform/window/native_window.h>
-#include <sceneview/platform/window/window_timers.h>
+#include <sceneview/platform/window/native/native_window.h>
+#include <sceneview/platform/window/native/window_timers.h>
 
 #include <QApplication>
 #include <QEventLoop>

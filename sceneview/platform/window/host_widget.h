@@ -5,7 +5,7 @@
 // The Qt widget behind a native window: any Qt widget class with its painting, closing, mouse
 // presses and resizing handed to the native window first, so that they become messages.
 
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/widget_host.h>
 
 #include <QCloseEvent>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/window/device_pixels.h>
 #include <sceneview/platform/window/input.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/pointer_read_scope.h>
 #include <sceneview/platform/window/window.h>
 #include <xcb/xcb.h>
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <array>
@@ -30,50 +30,7 @@ constexpr std::array<Qt::MouseButton, kButtonCount> kQtButtons = {Qt::LeftButton
 constexpr std::array<std::uint16_t, kButtonCount> kXcbButtons = {
     XCB_BUTTON_MASK_1, XCB_BUTTON_MASK_3, XCB_BUTTON_MASK_2};
 
-// What Qt has told us about the pointer: the buttons of its latest mouse event and the presses
-// since each button's previous query. The presses also count on X11, where the
-// server is only asked for the state at the moment of the query.
-class PointerTracker : public QObject {
-  public:
-    explicit PointerTracker(QObject* parent) : QObject(parent) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseMove: {
-                const auto* mouse = static_cast<const QMouseEvent*>(event);
-                buttons = mouse->buttons();
-                if (event->type() != QEvent::MouseButtonRelease &&
-                    event->type() != QEvent::MouseMove) {
-                    for (int b = 0; b < kButtonCount; ++b)
-                        if (mouse->button() == kQtButtons[std::size_t(b)])
-                            pressed[std::size_t(b)] = true;
-                }
-                break;
-            }
-            default:
-                break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-    Qt::MouseButtons buttons;
-    std::array<bool, kButtonCount> pressed{};
-};
-
-QPointer<PointerTracker> tracker;
-std::array<bool, kButtonCount> downAtLastQuery{};
-
-void InstallTracker() {
-    if (tracker || QCoreApplication::instance() == nullptr) return;
-    tracker = new PointerTracker(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(tracker);
-}
-
-// Installed as each Qt application starts, so presses are seen before the first query.
-Q_COREAPP_STARTUP_FUNCTION(InstallTracker)
+class PointerTracker;
 
 // The pointer as the X server has it: root position, button/modifier mask and the top-level
 // window (child of the root) under it.
@@ -89,9 +46,148 @@ struct ServerLink {
     xcb_window_t root = XCB_NONE;
 };
 
-ServerLink Link() {
-    static ServerLink link;
-    static const QCoreApplication* linkedTo = nullptr;
+// The reply shared by the reads of one message: a poll asks for the cursor and both buttons,
+// and one round trip answers all three.
+struct SharedReply {
+    unsigned scope = 0;  // the scope `reply` was read in
+    bool valid = false;
+    ServerPointer reply;
+};
+
+// The child of the root that holds a window: the window itself without a window manager, its
+// frame under a reparenting one. The answer is kept; it is asked again when the pointer's
+// top-level window is not it, at most once a second, so a window reparented since (a window
+// manager that started late) is found without a walk of the tree on every poll.
+struct FrameCache {
+    static constexpr std::chrono::seconds kRecheck{1};
+
+    xcb_window_t window = XCB_NONE;
+    xcb_window_t frame = XCB_NONE;
+    std::chrono::steady_clock::time_point askedAt{};
+};
+
+// Everything the pointer input keeps from one call to the next, in one object: the read scopes
+// of the messages being handled and the server reply they share, the link to the X server, what
+// Qt has told us of the buttons, each button's state at its previous query, the frame of the
+// window last asked about, and how often the server was asked. There is one, for the whole
+// process, reached through Pointer(): scopes are opened by every message dispatched, with or
+// without a Qt application, so it cannot belong to one. It is constant-initialised and never
+// destroyed, so a static object's message before main or after it still finds it.
+class PointerState {
+  public:
+    // A message's reads begin or end.
+    void OpenScope();
+    void CloseScope();
+    unsigned Scope() const { return scopeGeneration; }
+    bool ScopeOpen() const { return scopeDepth > 0; }
+
+    BOOL CursorPos(Point* point);
+    std::int16_t KeyState(int virtualKey);
+    BOOL Over(const Window* window);
+    unsigned ServerQueries() const { return serverQueries; }
+
+    // Watches Qt's mouse events from now on, once per Qt application.
+    void InstallTracker();
+    // Qt's mouse events: the buttons of the latest one, and a press of one of ours.
+    void SeeButtons(Qt::MouseButtons buttons) { trackedButtons = buttons; }
+    void SeePress(Qt::MouseButton button);
+    // The tracker goes with its Qt application.
+    void TrackerGone(const PointerTracker* gone);
+
+  private:
+    ServerLink Link();
+    bool AskServer(ServerPointer* pointer);
+    bool QueryServer(ServerPointer* pointer);
+    bool FrameHolds(xcb_window_t window, xcb_window_t topLevel);
+    std::int16_t ButtonState(Button button);
+    std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbModifier);
+
+    int scopeDepth = 0;
+    unsigned scopeGeneration = 0;  // changes whenever a scope begins or ends
+    SharedReply shared;
+    ServerLink link;
+    const QCoreApplication* linkedTo = nullptr;
+    // The buttons of Qt's latest mouse event and the presses since each button's previous
+    // query, while a tracker watches; the presses also count on X11, where the server is only
+    // asked for the state at the moment of the query.
+    const PointerTracker* tracker = nullptr;
+    Qt::MouseButtons trackedButtons;
+    std::array<bool, kButtonCount> pressedSinceQuery{};
+    std::array<bool, kButtonCount> downAtLastQuery{};
+    FrameCache frames;
+    unsigned serverQueries = 0;
+};
+
+constinit PointerState pointerState;
+
+PointerState& Pointer() {
+    return pointerState;
+}
+
+// Hands Qt's mouse events to the pointer state; a child of the Qt application, it goes with it.
+class PointerTracker : public QObject {
+  public:
+    explicit PointerTracker(QObject* parent) : QObject(parent) {}
+    ~PointerTracker() override { Pointer().TrackerGone(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove: {
+                const auto* mouse = static_cast<const QMouseEvent*>(event);
+                Pointer().SeeButtons(mouse->buttons());
+                if (event->type() != QEvent::MouseButtonRelease &&
+                    event->type() != QEvent::MouseMove)
+                    Pointer().SeePress(mouse->button());
+                break;
+            }
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void PointerState::OpenScope() {
+    ++scopeDepth;
+    ++scopeGeneration;
+}
+
+void PointerState::CloseScope() {
+    SCENEVIEW_CHECK(scopeDepth > 0);
+    --scopeDepth;
+    // The message that encloses this one reads afresh: the pointer may have moved meanwhile.
+    ++scopeGeneration;
+}
+
+void PointerState::InstallTracker() {
+    if (tracker != nullptr || QCoreApplication::instance() == nullptr) return;
+    auto* watching = new PointerTracker(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(watching);
+    tracker = watching;
+}
+
+void PointerState::SeePress(Qt::MouseButton button) {
+    for (int b = 0; b < kButtonCount; ++b)
+        if (button == kQtButtons[std::size_t(b)]) pressedSinceQuery[std::size_t(b)] = true;
+}
+
+void PointerState::TrackerGone(const PointerTracker* gone) {
+    if (tracker != gone) return;
+    tracker = nullptr;
+    trackedButtons = {};
+    pressedSinceQuery = {};
+}
+
+// Installed as each Qt application starts, so presses are seen before the first query.
+void InstallTrackerAtStart() {
+    Pointer().InstallTracker();
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallTrackerAtStart)
+
+ServerLink PointerState::Link() {
     if (linkedTo == QCoreApplication::instance() && link.connection != nullptr) return link;
     link = ServerLink{};
     linkedTo = nullptr;
@@ -105,25 +201,12 @@ ServerLink Link() {
     return link;
 }
 
-// The reply shared by the reads of one message: a poll asks for the cursor and both buttons,
-// and one round trip answers all three.
-struct SharedReply {
-    int scopeDepth = 0;
-    unsigned scope = 0;       // changes with every message handled
-    unsigned replyScope = 0;  // the scope `reply` was read in
-    bool valid = false;
-    ServerPointer reply;
-};
-SharedReply shared;
-
-unsigned serverQueries = 0;
-
-bool AskServer(ServerPointer* pointer) {
-    const ServerLink link = Link();
-    if (link.connection == nullptr) return false;
+bool PointerState::AskServer(ServerPointer* pointer) {
+    const ServerLink server = Link();
+    if (server.connection == nullptr) return false;
     ++serverQueries;
     xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
-        link.connection, xcb_query_pointer(link.connection, link.root), nullptr);
+        server.connection, xcb_query_pointer(server.connection, server.root), nullptr);
     if (reply == nullptr) return false;
     pointer->position = QPoint(reply->root_x, reply->root_y);
     pointer->mask = reply->mask;
@@ -133,66 +216,51 @@ bool AskServer(ServerPointer* pointer) {
     return true;
 }
 
-bool QueryServer(ServerPointer* pointer) {
-    const bool inMessage = PointerReadScope::Open();
-    if (inMessage && shared.valid && shared.scope == PointerReadScope::Current()) {
+bool PointerState::QueryServer(ServerPointer* pointer) {
+    const bool inMessage = ScopeOpen();
+    if (inMessage && shared.valid && shared.scope == Scope()) {
         *pointer = shared.reply;
         return true;
     }
     if (!AskServer(pointer)) return false;
     if (inMessage) {
         shared.reply = *pointer;
-        shared.scope = PointerReadScope::Current();
+        shared.scope = Scope();
         shared.valid = true;
     }
     return true;
 }
 
-// The child of the root that holds `window`: the window itself without a window manager, its
-// frame under a reparenting one. The answer is kept; it is asked again when the pointer's
-// top-level window is not it, at most once a second, so a window reparented since (a window
-// manager that started late) is found without a walk of the tree on every poll.
-class FrameCache {
-  public:
-    bool Holds(xcb_window_t window, xcb_window_t topLevel) {
-        if (window == topLevel) return true;
-        const auto now = std::chrono::steady_clock::now();
-        if (window != window_ || (topLevel != frame_ && now - askedAt_ >= kRecheck)) {
-            frame_ = AskFrame(window);
-            window_ = window;
-            askedAt_ = now;
-        }
-        return topLevel == frame_;
+xcb_window_t AskFrame(const ServerLink& server, xcb_window_t window) {
+    xcb_window_t current = window;
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+            server.connection, xcb_query_tree(server.connection, current), nullptr);
+        if (tree == nullptr) return current;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == server.root || parent == XCB_NONE) return current;
+        current = parent;
     }
+}
 
-  private:
-    static constexpr std::chrono::seconds kRecheck{1};
-
-    static xcb_window_t AskFrame(xcb_window_t window) {
-        const ServerLink link = Link();
-        xcb_window_t current = window;
-        for (;;) {
-            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-                link.connection, xcb_query_tree(link.connection, current), nullptr);
-            if (tree == nullptr) return current;
-            const xcb_window_t parent = tree->parent;
-            std::free(tree);
-            if (parent == link.root || parent == XCB_NONE) return current;
-            current = parent;
-        }
+bool PointerState::FrameHolds(xcb_window_t window, xcb_window_t topLevel) {
+    if (window == topLevel) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (window != frames.window ||
+        (topLevel != frames.frame && now - frames.askedAt >= FrameCache::kRecheck)) {
+        frames.frame = AskFrame(Link(), window);
+        frames.window = window;
+        frames.askedAt = now;
     }
-
-    xcb_window_t window_ = XCB_NONE;
-    xcb_window_t frame_ = XCB_NONE;
-    std::chrono::steady_clock::time_point askedAt_{};
-};
-FrameCache frames;
+    return topLevel == frames.frame;
+}
 
 bool QtRunning() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-std::int16_t ButtonState(Button button) {
+std::int16_t PointerState::ButtonState(Button button) {
     const auto index = std::size_t(button);
     bool down = false;
     ServerPointer pointer;
@@ -200,19 +268,20 @@ std::int16_t ButtonState(Button button) {
         down = (pointer.mask & kXcbButtons[index]) != 0;
     } else {
         Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-        if (tracker) buttons |= tracker->buttons;
+        if (tracker != nullptr) buttons |= trackedButtons;
         down = buttons.testFlag(kQtButtons[index]);
     }
     bool pressed = down && !downAtLastQuery[index];
-    if (tracker) {
-        pressed = pressed || tracker->pressed[index];
-        tracker->pressed[index] = false;
+    if (tracker != nullptr) {
+        pressed = pressed || pressedSinceQuery[index];
+        pressedSinceQuery[index] = false;
     }
     downAtLastQuery[index] = down;
     return std::int16_t((down ? kKeyDownBit : 0u) | (pressed ? kKeyPressedBit : 0u));
 }
 
-std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbModifier) {
+std::int16_t PointerState::ModifierState(Qt::KeyboardModifier qtModifier,
+                                         std::uint16_t xcbModifier) {
     ServerPointer pointer;
     const bool down = QueryServer(&pointer)
                           ? (pointer.mask & xcbModifier) != 0
@@ -220,13 +289,7 @@ std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbMod
     return std::int16_t(down ? kKeyDownBit : 0u);
 }
 
-}  // namespace
-
-unsigned PointerServerQueries() {
-    return serverQueries;
-}
-
-BOOL IsPointerOver(const Window* window) {
+BOOL PointerState::Over(const Window* window) {
     const NativeWindow* native = NativeWindow::Of(window);
     if (native == nullptr || native->Widget() == nullptr || !QtRunning()) return FALSE;
     ServerPointer pointer;
@@ -235,10 +298,10 @@ BOOL IsPointerOver(const Window* window) {
     if (!top->testAttribute(Qt::WA_WState_Created)) return FALSE;
     const auto own = xcb_window_t(top->winId());
     if (pointer.topLevel == XCB_NONE) return FALSE;
-    return frames.Holds(own, pointer.topLevel) ? TRUE : FALSE;
+    return FrameHolds(own, pointer.topLevel) ? TRUE : FALSE;
 }
 
-BOOL GetCursorPos(Point* point) {
+BOOL PointerState::CursorPos(Point* point) {
     if (point == nullptr || !QtRunning()) return FALSE;
     InstallTracker();
     ServerPointer pointer;
@@ -257,7 +320,7 @@ BOOL GetCursorPos(Point* point) {
     return TRUE;
 }
 
-std::int16_t GetAsyncKeyState(int virtualKey) {
+std::int16_t PointerState::KeyState(int virtualKey) {
     if (!QtRunning()) return 0;
     InstallTracker();
     switch (virtualKey) {
@@ -276,6 +339,40 @@ std::int16_t GetAsyncKeyState(int virtualKey) {
         default:
             return 0;
     }
+}
+
+}  // namespace
+
+PointerReadScope::PointerReadScope() {
+    Pointer().OpenScope();
+}
+
+PointerReadScope::~PointerReadScope() {
+    Pointer().CloseScope();
+}
+
+unsigned PointerReadScope::Current() {
+    return Pointer().Scope();
+}
+
+bool PointerReadScope::Open() {
+    return Pointer().ScopeOpen();
+}
+
+unsigned PointerServerQueries() {
+    return Pointer().ServerQueries();
+}
+
+BOOL IsPointerOver(const Window* window) {
+    return Pointer().Over(window);
+}
+
+BOOL GetCursorPos(Point* point) {
+    return Pointer().CursorPos(point);
+}
+
+std::int16_t GetAsyncKeyState(int virtualKey) {
+    return Pointer().KeyState(virtualKey);
 }
 
 }  // namespace sceneview

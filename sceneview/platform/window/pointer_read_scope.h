@@ -6,7 +6,8 @@ namespace sceneview {
 
 // Which pointer reads may share one answer of the X server: those made while one message is
 // handled. Kept apart from the reads themselves, so that the dispatch of messages and timers
-// marks its scope without knowing how the pointer is read.
+// marks its scope without knowing how the pointer is read; the scopes are counted by the pointer
+// state in input.cpp, beside the reply they share.
 
 // Held while a message is handled: the pointer reads inside it (cursor, buttons, modifiers, the
 // window under the pointer) share one reply of the X server. Outside any scope every read asks

@@ -3,9 +3,9 @@
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/pixel.h>
 #include <sceneview/platform/resource/icon.h>
-#include <sceneview/platform/window/default_processing.h>
 #include <sceneview/platform/window/device_pixels.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/default_processing.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/pointer_read_scope.h>
 #include <sceneview/platform/window/window.h>
 

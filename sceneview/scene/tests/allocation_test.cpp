@@ -7,9 +7,13 @@
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/testing/allocation_counter.h>
+#include <sceneview/scene/depth_cue.h>
+#include <sceneview/scene/hidden_lines.h>
 #include <sceneview/scene/scene_view.h>
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace sceneview {
 
@@ -87,6 +91,44 @@ TEST(PerFrameAllocations, OverlayAllocatesNothingOnABitmap) {
     {
         AllocationCount count;
         view.DrawBoundingBox(&memory, 1, 1);
+        made = count.Made();
+    }
+    EXPECT_EQ(made, 0);
+    memory.SelectObject(old);
+}
+
+// Hidden lines and depth cueing on the wave's grid: the first frame sizes the depth buffer and
+// the grid's stores, and later frames of that size allocate nothing.
+TEST(PerFrameAllocations, HiddenLinesAllocateOnlyInTheFirstFrame) {
+    DrawingContext memory;
+    ASSERT_EQ(memory.CreateCompatibleDC(nullptr), TRUE);
+    Bitmap bitmap;
+    ASSERT_EQ(bitmap.CreateCompatibleBitmap(&memory, kWidth, kHeight), TRUE);
+    Bitmap* old = memory.SelectObject(&bitmap);
+    SceneView view;
+    FitWaveView(view);
+    view.SetRotation(45.0f, 10.0f, 0.0f, 1);
+    std::vector<float> grid;
+    for (int row = 0; row < kGridSide; ++row) {
+        for (int column = 0; column < kGridSide; ++column) {
+            const float x = column * kGridStep - 1.0f, y = row * kGridStep - 1.0f;
+            grid.insert(grid.end(), {x, y, 0.5f * (std::sin(3.0f * x) + std::cos(3.0f * y))});
+        }
+    }
+    HiddenLines hidden;
+    const DepthCue cue = DepthCue::ForBox(view);
+    const auto frame = [&] {
+        hidden.Begin(view, kWidth, kHeight);
+        hidden.AddGrid(grid.data(), 3, kGridSide, kGridSide);
+        hidden.DrawGridLines(memory);
+        hidden.DrawGridLines(memory, cue, PS_SOLID, 1, RGB(128, 128, 128));
+        hidden.DrawLine(memory, Point4(-1, -1, 1), Point4(1, 1, -1));
+    };
+    frame();
+    int made = 0;
+    {
+        AllocationCount count;
+        frame();
         made = count.Made();
     }
     EXPECT_EQ(made, 0);

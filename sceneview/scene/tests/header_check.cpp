@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 
 // Compiled with nothing but the repository root on its include path: the view's public header
-// must stand on its own, without Qt.
+// must stand on its own, without Qt, and so must the hidden-line and depth-cue headers.
+#include <sceneview/scene/hidden_lines.h>
 #include <sceneview/scene/scene_view.h>
 
 namespace sceneview {
@@ -16,7 +17,10 @@ namespace sceneview {
 // Something to compile: the header's types are complete and usable.
 int SceneViewHeaderCheck() {
     SceneView view;
-    return view.combinedDirty;
+    const DepthCue cue = DepthCue::ForBox(view);
+    HiddenLines hidden;
+    hidden.Begin(view, 1, 1, Hiding::Off);
+    return view.combinedDirty + (cue.IsOn() ? 1 : 0);
 }
 
 }  // namespace sceneview

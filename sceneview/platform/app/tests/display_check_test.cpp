@@ -229,6 +229,19 @@ const std::vector<ProblemCase> kProblems{
       {"WAYLAND_DISPLAY", kLive}},
      {},
      kNoXButWayland},
+    // A compositor started by hand names no session type; Qt alone would try X11 there.
+    {"BareCompositorStartsOnWayland",
+     {{"XDG_RUNTIME_DIR", kRuntime}, {"WAYLAND_DISPLAY", kLive}},
+     {},
+     ""},
+    {"ConsoleSessionCompositorStartsOnWayland",
+     {{"XDG_SESSION_TYPE", "tty"}, {"XDG_RUNTIME_DIR", kRuntime}, {"WAYLAND_DISPLAY", kLive}},
+     {},
+     ""},
+    {"BareCompositorGone",
+     {{"XDG_RUNTIME_DIR", kRuntime}, {"WAYLAND_DISPLAY", kStale}},
+     {},
+     CannotWayland("stale")},
 };
 
 class DisplayProblemCases : public DisplayCheck, public testing::WithParamInterface<ProblemCase> {};
@@ -276,6 +289,24 @@ const std::vector<CandidatesCase> kCandidates{
      {"-platform", "wayland", "--platform", "minimal"},
      {"minimal"}},
     {"PlatformOptionWithoutValueIsIgnored", {}, {"-platform"}, {"xcb"}},
+    {"BareCompositor", {{"WAYLAND_DISPLAY", "wayland-1"}}, {}, {"wayland"}},
+    {"SocketHandedOverWithoutSession", {{"WAYLAND_SOCKET", "3"}}, {}, {"wayland"}},
+    {"XDisplayBesideACompositor",
+     {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+     {},
+     {"xcb"}},
+    {"DisplayOptionBesideACompositor",
+     {{"WAYLAND_DISPLAY", "wayland-1"}},
+     {"-display", ":1"},
+     {"xcb"}},
+    {"X11SessionBesideACompositor",
+     {{"XDG_SESSION_TYPE", "x11"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+     {},
+     {"xcb"}},
+    {"VariableBesideACompositor",
+     {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+     {},
+     {"xcb"}},
 };
 
 class PlatformCandidatesCases : public DisplayCheck,
@@ -291,6 +322,72 @@ TEST_P(PlatformCandidatesCases, InQtsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlatformCandidatesCases, testing::ValuesIn(kCandidates),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct SetCase {
+    const char* name;
+    Environment environment;
+    std::vector<std::string> options;
+    std::string platform;  // what start-up hands Qt; empty: Qt chooses
+};
+
+// Names the case in failure messages.
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<SetCase> kSetCases{
+    {"NothingGiven", {}, {}, ""},
+    {"BareCompositor", {{"WAYLAND_DISPLAY", "wayland-1"}}, {}, "wayland"},
+    {"ConsoleSession",
+     {{"XDG_SESSION_TYPE", "tty"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+     {},
+     "wayland"},
+    {"WaylandSessionIsQtsOwnChoice",
+     {{"XDG_SESSION_TYPE", "wayland"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+     {},
+     ""},
+    {"XDisplayGiven", {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "wayland-1"}}, {}, ""},
+    {"ChosenByTheVariable",
+     {{"QT_QPA_PLATFORM", "offscreen"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+     {},
+     ""},
+    {"ChosenByTheOption", {{"WAYLAND_DISPLAY", "wayland-1"}}, {"-platform", "offscreen"}, ""},
+};
+
+class PlatformToSetCases : public DisplayCheck, public testing::WithParamInterface<SetCase> {};
+
+TEST_P(PlatformToSetCases, OnlyWhereQtWouldMissTheDisplay) {
+    const SetCase& c = GetParam();
+    Apply(c.environment);
+    const std::vector<std::string> arguments = Arguments(c.options);
+    const std::vector<const char*> argv = Pointers(arguments);
+    EXPECT_EQ(PlatformToSet(int(arguments.size()), argv.data()), c.platform);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlatformToSetCases, testing::ValuesIn(kSetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// xcb connects to any screen number a display name asks for, and Qt then fails on it; the
+// check names the screen. Needs the X server the test was started under (make test has one).
+TEST_F(DisplayCheck, AScreenTheServerLacksIsNamed) {
+    const auto given = saved.find("DISPLAY");
+    if (given == saved.end() || given->second.empty()) GTEST_SKIP() << "no X server (DISPLAY)";
+    std::string server = given->second;
+    const std::size_t dot = server.find('.', server.rfind(':'));
+    if (dot != std::string::npos) server.erase(dot);
+    const std::vector<std::string> arguments = Arguments({});
+    const std::vector<const char*> argv = Pointers(arguments);
+
+    ::setenv("DISPLAY", (server + ".0").c_str(), 1);
+    ASSERT_EQ(DisplayProblem(int(arguments.size()), argv.data()), "") << server;
+    constexpr int kMissingScreen = 7;
+    const std::string missing = server + "." + std::to_string(kMissingScreen);
+    ::setenv("DISPLAY", missing.c_str(), 1);
+    const std::string problem = DisplayProblem(int(arguments.size()), argv.data());
+    EXPECT_TRUE(problem.starts_with("cannot open the display \"" + missing +
+                                    "\" (its X server has no screen 7, only "))
+        << problem;
+}
 
 }  // namespace
 

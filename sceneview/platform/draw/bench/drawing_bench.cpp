@@ -5,7 +5,11 @@
 //    same segments on a QImage of the same size;
 //  - one BufferedDC of the placeholder's size opened, filled and closed onto a bitmap, beside a
 //    plain memcpy of the same bytes;
-//  - a frame's texts through TextOut, beside the same texts drawn with nothing cached.
+//  - a frame's texts through TextOut, beside the same texts drawn with nothing cached;
+//  - one TextOut of 1,000,000 characters into a 200 x 50 bitmap, beside one of 1,000: a text is
+//    cut to what the bitmap can show first, so both cost the same.
+//  - one frame of the Wavegrid view written as an SVG and as a PDF file, beside the same frame
+//    on our raster.
 // After the run the ratios are printed as "ratio:" lines.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +23,7 @@
 #include <sceneview/platform/draw/raster.h>
 #include <sceneview/platform/draw/testing/allocation_counter.h>
 #include <sceneview/platform/draw/tests/drawing_canvas.h>
+#include <unistd.h>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -29,8 +34,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace sceneview;
@@ -194,9 +201,81 @@ void FrameTextUncached(benchmark::State& state) {
 }
 BENCHMARK(FrameTextUncached);
 
+// One TextOut of state.range(0) characters into a small bitmap, most of them past its right edge.
+void LongText(benchmark::State& state) {
+    constexpr int kTextWidth = 200;
+    constexpr int kTextHeight = 50;
+    const std::string sentence = "The quick brown fox jumps over the lazy dog. ";
+    std::string text;
+    while (text.size() < std::size_t(state.range(0))) text += sentence;
+    text.resize(std::size_t(state.range(0)));
+    Canvas canvas(kTextWidth, kTextHeight);
+    canvas.dc.SetBkMode(TRANSPARENT);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(canvas.dc.TextOut(2, 2, text));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(LongText)->Arg(1000)->Arg(1000000);
+// One frame of the Wavegrid view as the program draws it: the black fill, the hint and the
+// 4902 wireframe segments in the grey pen.
+void DrawViewFrame(DrawingContext& dc) {
+    dc.FillSolidRect(0, 0, kWidth, kHeight, kBlack);
+    dc.SetTextColor(RGB(255, 255, 0));
+    dc.SetBkMode(OPAQUE);
+    dc.TextOut(1, 1, FrameTexts()[0]);
+    Pen pen(PS_SOLID, 1, kGrey);
+    Pen* oldPen = dc.SelectObject(&pen);
+    for (const Segment& s : Wireframe()) {
+        dc.MoveTo(s.from.x, s.from.y);
+        dc.LineTo(s.to.x, s.to.y);
+    }
+    dc.SelectObject(oldPen);
+}
+
+// Reference: the frame on our raster.
+void ViewFrameRaster(benchmark::State& state) {
+    Canvas canvas(kWidth, kHeight);
+    for (auto _ : state) {
+        DrawViewFrame(canvas.dc);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(ViewFrameRaster)->Unit(benchmark::kMillisecond);
+
+// The same frame written as a file through a printing context: made, drawn, finished.
+void ViewFrameDocument(benchmark::State& state, HDC (*make)(const std::string&, Size),
+                       const char* suffix) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("drawing-bench-" + std::to_string(::getpid()) + suffix);
+    std::uintmax_t bytes = 0;
+    for (auto _ : state) {
+        DrawingContext dc;
+        if (dc.Attach(make(path.string(), Size{kWidth, kHeight})) != TRUE) {
+            state.SkipWithError("cannot write the file");
+            break;
+        }
+        DrawViewFrame(dc);
+        EndDoc(dc.outputHandle);
+        state.PauseTiming();
+        // A new file each time, as a user writes one: rewriting the same one would time the
+        // file system's flush of the replaced blocks.
+        std::error_code error;
+        bytes = std::filesystem::file_size(path, error);
+        std::filesystem::remove(path, error);
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = double(bytes);
+}
+BENCHMARK_CAPTURE(ViewFrameDocument, svg, &CreateSvgDC, ".svg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ViewFrameDocument, pdf, &CreatePdfDC, ".pdf")->Unit(benchmark::kMillisecond);
+
 // Passes the runs to the console and keeps each benchmark's real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Colour codes only for a terminal: a reporter made here keeps the options it is given,
+    // whatever --benchmark_color says.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -207,6 +286,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     std::map<std::string, double> timeOf;
 };
+
+// A benchmark's time per iteration in milliseconds, beside a goal.
+void PrintMilliseconds(const RatioReporter& r, const char* label, const std::string& name,
+                       const char* goal) {
+    const auto a = r.timeOf.find(name);
+    if (a == r.timeOf.end()) return;
+    // The reporter keeps times in the benchmark's own unit, milliseconds here.
+    std::printf("time: %s = %.2f ms (%s)\n", label, a->second, goal);
+}
 
 void PrintRatio(const RatioReporter& r, const char* label, const std::string& slow,
                 const std::string& fast, const char* goal) {
@@ -234,6 +322,16 @@ int main(int argc, char** argv) {
                "FrameMemcpy", "goal: at most 3");
     PrintRatio(reporter, "uncached QPainter text / our TextOut, a frame's 12 texts",
                "FrameTextUncached", "FrameTextContext", "above 1: the caches pay");
+    PrintRatio(reporter, "TextOut of 1,000,000 / of 1,000 characters into 200 x 50",
+               "LongText/1000000", "LongText/1000", "about 1: the cost follows the target");
+    PrintMilliseconds(reporter, "SVG file of the 50x50 view's frame", "ViewFrameDocument/svg",
+                      "goal: under 20 ms");
+    PrintMilliseconds(reporter, "PDF file of the 50x50 view's frame", "ViewFrameDocument/pdf",
+                      "goal: under 20 ms");
+    PrintRatio(reporter, "SVG file / raster, the 50x50 view's frame", "ViewFrameDocument/svg",
+               "ViewFrameRaster", "the cost of a vector copy");
+    PrintRatio(reporter, "PDF file / raster, the 50x50 view's frame", "ViewFrameDocument/pdf",
+               "ViewFrameRaster", "the cost of a vector copy");
     PrintRatio(reporter, "BufferedDC frame without the storage pool / with it",
                "BufferedFrame/unpooled", "BufferedFrame/pooled", "above 1: the pool pays");
     return 0;

@@ -8,6 +8,7 @@
 // only one).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -17,6 +18,10 @@ namespace sceneview {
 
 class MedianReporter : public benchmark::ConsoleReporter {
   public:
+    // Colour codes only for a terminal: a reporter made here keeps the options it is given,
+    // whatever --benchmark_color says.
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

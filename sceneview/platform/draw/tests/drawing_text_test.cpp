@@ -9,14 +9,20 @@
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/tests/drawing_canvas.h>
 #include <sceneview/platform/draw/tests/drawing_test_colours.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QStaticText>
 #include <QString>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace sceneview {
@@ -158,6 +164,143 @@ TEST_F(TextTest, DefaultFontSetsTheCellSize) {
     EXPECT_GT(doubled.cy, normal.cy);
     EXPECT_GT(doubled.cx, normal.cx);
     EXPECT_EQ(canvas.dc.GetTextExtent("Hi"), normal);
+}
+
+// --- Long texts ---
+
+// A text many times longer than its target can show: one of 1,000,000 characters, made of a
+// sentence repeated, with characters of one, two and three UTF-8 bytes.
+std::string Repeated(const std::string& sentence, std::size_t characters) {
+    const std::size_t perSentence = std::size_t(QString::fromStdString(sentence).size());
+    std::string text;
+    text.reserve(sentence.size() * (characters / perSentence + 1));
+    for (std::size_t n = 0; n < characters; n += perSentence) text += sentence;
+    return text;
+}
+
+struct LongTextCase {
+    const char* name;
+    const char* sentence;
+    Point at;
+    int bkMode;
+};
+
+// Named in test listings by its name alone.
+void PrintTo(const LongTextCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LongTextTest : public testing::TestWithParam<LongTextCase> {
+  protected:
+    static constexpr int kLongWidth = 200;
+    static constexpr int kLongHeight = 50;
+    static constexpr std::size_t kCharacters = 1000000;
+    // Far more characters than reach past the bitmap's right edge from any case's start.
+    static constexpr int kVisibleCharacters = 2000;
+};
+
+// Drawn whole, the long text gives the pixels Qt gives its first two thousand characters, which
+// run well past the bitmap's edge: cutting it changes nothing that can be seen.
+TEST_P(LongTextTest, GivesThePixelsOfItsVisiblePrefix) {
+    const LongTextCase& c = GetParam();
+    const std::string text = Repeated(c.sentence, kCharacters);
+    Canvas canvas(kLongWidth, kLongHeight);
+    canvas.dc.SetBkMode(c.bkMode);
+    canvas.dc.SetBkColor(kYellow);
+    canvas.dc.SetTextColor(kRed);
+    ASSERT_EQ(canvas.dc.TextOut(c.at.x, c.at.y, text), TRUE);
+
+    const FontSpec& face = GetDefaultFont();
+    QFont font(QString::fromStdString(face.family));
+    font.setPixelSize(face.pixelSize);
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    const QString prefix = QString::fromStdString(text).left(kVisibleCharacters);
+    const QFontMetrics metrics(font);
+    const int prefixWidth = metrics.horizontalAdvance(prefix);
+    ASSERT_GT(c.at.x + prefixWidth, 2 * kLongWidth);
+    QImage reference(kLongWidth, kLongHeight, QImage::Format_RGB32);
+    reference.fill(PixelBuffer::ToStored(kCanvasPaper));
+    {
+        QPainter painter(&reference);
+        if (c.bkMode == OPAQUE) {
+            painter.fillRect(QRect(c.at.x, c.at.y, prefixWidth, metrics.height()),
+                             QColor(GetRValue(kYellow), GetGValue(kYellow), GetBValue(kYellow)));
+        }
+        painter.setFont(font);
+        painter.setPen(QColor(GetRValue(kRed), GetGValue(kRed), GetBValue(kRed)));
+        QStaticText laidOut{prefix};
+        laidOut.setTextFormat(Qt::PlainText);
+        painter.drawStaticText(QPoint(c.at.x, c.at.y), laidOut);
+    }
+    int ink = 0;
+    for (int y = 0; y < kLongHeight; ++y) {
+        for (int x = 0; x < kLongWidth; ++x) {
+            const COLORREF expected = PixelBuffer::FromStored(reference.pixel(x, y));
+            ASSERT_EQ(canvas.At(x, y), expected) << "pixel " << x << ", " << y;
+            ink += expected == kRed;
+        }
+    }
+    EXPECT_GT(ink, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongTextTest,
+    testing::Values(
+        LongTextCase{
+            "inside", "The quick brown fox jumps over the lazy dog. ", {3, 5}, TRANSPARENT},
+        LongTextCase{"opaque", "The quick brown fox jumps over the lazy dog. ", {3, 5}, OPAQUE},
+        LongTextCase{
+            "startsFarLeft", "The quick brown fox jumps over the lazy dog. ", {-500, 10}, OPAQUE},
+        LongTextCase{"startsThousandsOfPixelsLeft",
+                     "The quick brown fox jumps over the lazy dog. ",
+                     {-5000, 10},
+                     TRANSPARENT},
+        LongTextCase{"nearTheRightEdge",
+                     "Pack my box with five dozen liquor jugs. ",
+                     {190, 40},
+                     TRANSPARENT},
+        LongTextCase{"aboveAndLeft", "Pack my box with five dozen liquor jugs. ", {-3, -4}, OPAQUE},
+        LongTextCase{"multibyte", "Grüße aus Ærøskøbing — 10 € für Ĳssel. ", {-40, 20}, OPAQUE}),
+    [](const testing::TestParamInfo<LongTextCase>& info) { return std::string(info.param.name); });
+
+// Draws a text whose scratch image must cover the whole 64 MB target, in a process whose address
+// space is capped just above what it uses, and says how that went; the exit status is 0 when the
+// call failed as it must.
+int DrawWithCappedMemory() {
+    constexpr int kTargetSide = 4096;
+    constexpr int kHugeFont = 2000;
+    constexpr long kSpareBytes = 32L << 20;
+    Canvas canvas(kTargetSide, kTargetSide);
+    SetDefaultFont(nullptr, kHugeFont);
+    // The font itself is loaded before the cap.
+    const BOOL first = canvas.dc.TextOut(0, 0, std::string("W"));
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + kSpareBytes;
+    const rlimit limit{cap, cap};
+    const bool capped = pages > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+    const BOOL second = canvas.dc.TextOut(0, 0, std::string("WW"));
+    std::fprintf(stderr, "first %d, capped %d, second %d\n", first, capped, second);
+    return first == TRUE && capped && second == FALSE ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// A scratch image that cannot be had makes the call fail, and nothing is read from it. The
+// failure is a real one, in a child process (see DrawWithCappedMemory).
+TEST(TextAllocationTest, AFailedScratchImageIsAFailedCall) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any cap leaves";
+#endif
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(DrawWithCappedMemory()), testing::ExitedWithCode(EXIT_SUCCESS),
+                "sceneview: text cannot be drawn: no memory for its [0-9]+ x [0-9]+ pixel "
+                "scratch image\n(.*\n)*first 1, capped 1, second 0\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <sceneview/platform/window/controls/button.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 
 namespace sceneview {
 

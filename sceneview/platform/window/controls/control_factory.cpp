@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/resource/icon.h>
 #include <sceneview/platform/resource/resources.h>
 #include <sceneview/platform/window/controls/button.h>
@@ -9,9 +10,9 @@
 #include <sceneview/platform/window/controls/static_control.h>
 #include <sceneview/platform/window/controls/static_widget.h>
 #include <sceneview/platform/window/device_pixels.h>
-#include <sceneview/platform/window/dialog_keys.h>
 #include <sceneview/platform/window/host_widget.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/dialog_keys.h>
+#include <sceneview/platform/window/native/native_window.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -60,6 +61,7 @@ NativeWindow* ControlFactory::CreateControl(NativeWindow* parent, const ControlT
                                             const Rect& pixels) {
     if (parent == nullptr || parent->Widget() == nullptr) return nullptr;
     const NativeWindow::Kind kind = KindOf(control);
+    SCENEVIEW_CHECK(kind != NativeWindow::Kind::Dialog);
     const UINT buttonType = control.style & BS_TYPEMASK;
 
     NativeWindow* native = NativeWindow::Create(kind, parent, control.id, control.style);
@@ -109,6 +111,8 @@ NativeWindow* ControlFactory::CreateControl(NativeWindow* parent, const ControlT
         case NativeWindow::Kind::Dialog:
             break;
     }
+    // The widget made here is the one the native window's kind takes it for.
+    SCENEVIEW_CHECK(object != nullptr && native->QtButton() == button);
     if (button != nullptr) {
         button->setText(text);
         button->setFocusPolicy(buttonFocus);

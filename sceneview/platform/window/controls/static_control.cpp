@@ -2,7 +2,7 @@
 
 #include <sceneview/platform/window/controls/static_control.h>
 #include <sceneview/platform/window/controls/static_widget.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 
 namespace sceneview {
 
@@ -10,7 +10,7 @@ namespace {
 
 StaticWidget* IconWidget(const NativeWindow* native) {
     if (native == nullptr || native->GetKind() != NativeWindow::Kind::StaticIcon) return nullptr;
-    return static_cast<StaticWidget*>(native->Widget());
+    return native->WidgetAs<StaticWidget>();
 }
 
 }  // namespace

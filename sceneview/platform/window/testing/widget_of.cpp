@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/testing/widget_of.h>
 #include <sceneview/platform/window/window.h>
 

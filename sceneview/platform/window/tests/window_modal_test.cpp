@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sceneview/platform/window/dialog.h>
 #include <sceneview/platform/window/menu.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/tests/window_test_dialog.h>
 #include <sceneview/platform/window/tests/window_test_support.h>
 

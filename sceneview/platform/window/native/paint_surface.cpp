@@ -4,9 +4,9 @@
 #include <sceneview/platform/draw/pixel_image.h>
 #include <sceneview/platform/window/device_pixels.h>
 #include <sceneview/platform/window/messages.h>
-#include <sceneview/platform/window/paint_surface.h>
+#include <sceneview/platform/window/native/native_window.h>
+#include <sceneview/platform/window/native/paint_surface.h>
 #include <sceneview/platform/window/widget_host.h>
-#include <sceneview/platform/window/window_core.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -24,7 +24,7 @@ COLORREF ToColorRef(const QColor& colour) {
 
 }  // namespace
 
-PaintSurface::PaintSurface(WindowCore& owner, bool keepsDrawing)
+PaintSurface::PaintSurface(NativeWindow& owner, bool keepsDrawing)
     : window(owner), drawingStays(keepsDrawing) {}
 
 COLORREF PaintSurface::BackgroundColour() const {

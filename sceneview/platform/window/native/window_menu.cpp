@@ -2,9 +2,9 @@
 
 #include <sceneview/platform/window/menu.h>
 #include <sceneview/platform/window/messages.h>
-#include <sceneview/platform/window/window_core.h>
-#include <sceneview/platform/window/window_menu.h>
-#include <sceneview/platform/window/window_timers.h>
+#include <sceneview/platform/window/native/native_window.h>
+#include <sceneview/platform/window/native/window_menu.h>
+#include <sceneview/platform/window/native/window_timers.h>
 
 #include <QAction>
 #include <QMenu>
@@ -20,7 +20,7 @@ constexpr const char* kCloseItemText = "Close";
 
 }  // namespace
 
-WindowMenu::WindowMenu(WindowCore& owner, bool hasMenu) : window(owner), present(hasMenu) {}
+WindowMenu::WindowMenu(NativeWindow& owner, bool hasMenu) : window(owner), present(hasMenu) {}
 
 WindowMenu::~WindowMenu() = default;
 
@@ -49,7 +49,7 @@ void WindowMenu::Show(QPoint screenPosition) {
         action->setData(shown->GetMenuItemID(i));
         action->setEnabled((state & (MF_GRAYED | MF_DISABLED)) == 0);
     }
-    QPointer<WindowCore> self(&window);
+    QPointer<NativeWindow> self(&window);
     window.EnterDispatch();
     WindowTimers::RearmDispatching();
     const QAction* chosen = menu->exec(screenPosition);

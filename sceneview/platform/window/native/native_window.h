@@ -4,15 +4,16 @@
 
 // The native window behind a Window object (the role of a window handle): the Qt widget, the
 // control identifier and styles, the children, the objects that stand for it and the one that
-// receives its messages, its text and icons. It holds its timers, paint surface and window menu;
-// the control factory makes it and its widget. Private to the platform.
+// receives its messages, its text and icons. It holds its timers, paint surface and window menu,
+// which act for it and call it directly: the files of this folder are one unit. The control
+// factory makes it and its widget. Private to the platform.
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/draw/win_types.h>
-#include <sceneview/platform/window/paint_surface.h>
-#include <sceneview/platform/window/window_core.h>
+#include <sceneview/platform/window/native/paint_surface.h>
+#include <sceneview/platform/window/native/window_menu.h>
+#include <sceneview/platform/window/native/window_timers.h>
 #include <sceneview/platform/window/window_handle.h>
-#include <sceneview/platform/window/window_menu.h>
-#include <sceneview/platform/window/window_timers.h>
 
 #include <QObject>
 #include <QString>
@@ -29,7 +30,8 @@ class Icon;
 class WidgetHost;
 using HICON = const Icon*;
 
-class NativeWindow final : public WindowCore {
+// A Qt object, so that what acts for it can tell whether it is still there.
+class NativeWindow final : public QObject {
   public:
     enum class Kind { Dialog, PushButton, CheckBox, GroupBox, StaticText, StaticIcon };
 
@@ -48,11 +50,14 @@ class NativeWindow final : public WindowCore {
     static NativeWindow* FromWidget(const QObject* widget);
 
     Kind GetKind() const { return kind; }
-    QWidget* Widget() const override { return widget; }
-    WidgetHost* Host() const override { return host; }
+    // The window's widget, or null when it has none (any more).
+    QWidget* Widget() const { return widget; }
+    // The widget's own side, for its native painting; null with the widget.
+    WidgetHost* Host() const { return host; }
     NativeWindow* Parent() const { return parent; }
     NativeWindow* TopLevel();
-    WindowHandle* Target() const override { return target; }
+    // The object that receives the window's messages, or null.
+    WindowHandle* Target() const { return target; }
     // The Window that receives the messages, or null.
     Window* TargetWindow() const { return target != nullptr ? target->AsWindow() : nullptr; }
     WindowHandle* Owner() const { return owner; }
@@ -76,11 +81,14 @@ class NativeWindow final : public WindowCore {
     // Makes `window` stand for nothing, and gives the messages back when it received them.
     void DetachHandle(WindowHandle* window);
     // Brackets the handling of a message, during which the window is not deleted at once.
-    void EnterDispatch() override { ++dispatchDepth; }
-    void LeaveDispatch() override { --dispatchDepth; }
+    void EnterDispatch() { ++dispatchDepth; }
+    void LeaveDispatch() {
+        SCENEVIEW_CHECK(dispatchDepth > 0);
+        --dispatchDepth;
+    }
 
     // Delivers a message to the object that receives this window's messages.
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // Tells the parent, by WM_COMMAND, of a notification `code` from this control.
     void NotifyParent(UINT code);
 
@@ -90,6 +98,12 @@ class NativeWindow final : public WindowCore {
     NativeWindow* DefaultButton() const;
     // The Qt button of a push button or check box, else null.
     QAbstractButton* QtButton() const;
+    // The widget as the Qt class this window's kind is made with (null without a widget).
+    template <class QtWidget>
+    QtWidget* WidgetAs() const {
+        SCENEVIEW_CHECK(widget == nullptr || dynamic_cast<QtWidget*>(widget) != nullptr);
+        return static_cast<QtWidget*>(widget);
+    }
     // The text of the window: a dialog's title, a control's label.
     QString Text() const;
     void SetText(const QString& text);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 
+#include <sceneview/platform/draw/check.h>
 #include <sceneview/platform/window/messages.h>
+#include <sceneview/platform/window/native/native_window.h>
+#include <sceneview/platform/window/native/window_timers.h>
 #include <sceneview/platform/window/pointer_read_scope.h>
-#include <sceneview/platform/window/window_core.h>
-#include <sceneview/platform/window/window_timers.h>
 
 #include <QPointer>
 #include <QTimerEvent>
@@ -33,7 +34,7 @@ std::uint32_t TickCount() {
 
 }  // namespace
 
-WindowTimers::WindowTimers(WindowCore& owner) : window(owner) {}
+WindowTimers::WindowTimers(NativeWindow& owner) : window(owner) {}
 
 WindowTimers::Timer* WindowTimers::Find(UINT timerId) {
     for (Timer& timer : timers)
@@ -100,6 +101,7 @@ void WindowTimers::timerEvent(QTimerEvent* event) {
     } else {
         window.Send(WM_TIMER, timerId, 0);
     }
+    SCENEVIEW_CHECK(!dispatchingTimers.empty() && dispatchingTimers.back().timerId == timerId);
     dispatchingTimers.pop_back();
 }
 

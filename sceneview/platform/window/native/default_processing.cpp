@@ -2,10 +2,10 @@
 
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/window/application_hooks.h>
-#include <sceneview/platform/window/default_processing.h>
-#include <sceneview/platform/window/dialog_keys.h>
 #include <sceneview/platform/window/messages.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/default_processing.h>
+#include <sceneview/platform/window/native/dialog_keys.h>
+#include <sceneview/platform/window/native/native_window.h>
 
 #include <QAbstractButton>
 #include <QWidget>

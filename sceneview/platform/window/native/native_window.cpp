@@ -4,7 +4,7 @@
 #include <sceneview/platform/window/application_hooks.h>
 #include <sceneview/platform/window/controls/static_widget.h>
 #include <sceneview/platform/window/messages.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/widget_host.h>
 
 #include <QAbstractButton>
@@ -28,6 +28,8 @@ NativeWindow::NativeWindow(Kind windowKind, NativeWindow* parentWindow, int cont
       systemMenu(*this, windowKind == Kind::Dialog && (windowStyle & WS_SYSMENU) != 0) {}
 
 NativeWindow::~NativeWindow() {
+    // Destroy defers the deletion while a handler of the window runs.
+    SCENEVIEW_CHECK(dispatchDepth == 0);
     // Children first: their widgets live inside ours.
     for (NativeWindow* child : children) delete child;
     children.clear();
@@ -155,9 +157,8 @@ NativeWindow* NativeWindow::DefaultButton() const {
 }
 
 QAbstractButton* NativeWindow::QtButton() const {
-    return (kind == Kind::PushButton || kind == Kind::CheckBox)
-               ? static_cast<QAbstractButton*>(widget)
-               : nullptr;
+    return (kind == Kind::PushButton || kind == Kind::CheckBox) ? WidgetAs<QAbstractButton>()
+                                                                : nullptr;
 }
 
 QString NativeWindow::Text() const {
@@ -169,10 +170,10 @@ QString NativeWindow::Text() const {
         case Kind::CheckBox:
             return QtButton()->text();
         case Kind::GroupBox:
-            return static_cast<QGroupBox*>(widget)->title();
+            return WidgetAs<QGroupBox>()->title();
         case Kind::StaticText:
         case Kind::StaticIcon:
-            return static_cast<StaticWidget*>(widget)->Text();
+            return WidgetAs<StaticWidget>()->Text();
     }
     return {};
 }
@@ -188,11 +189,11 @@ void NativeWindow::SetText(const QString& text) {
             QtButton()->setText(text);
             break;
         case Kind::GroupBox:
-            static_cast<QGroupBox*>(widget)->setTitle(text);
+            WidgetAs<QGroupBox>()->setTitle(text);
             break;
         case Kind::StaticText:
         case Kind::StaticIcon:
-            static_cast<StaticWidget*>(widget)->SetText(text);
+            WidgetAs<StaticWidget>()->SetText(text);
             break;
     }
 }

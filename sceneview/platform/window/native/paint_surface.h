@@ -19,13 +19,13 @@ namespace sceneview {
 class DrawingContext;
 class PixelBuffer;
 class Window;
-class WindowCore;
+class NativeWindow;
 
 class PaintSurface {
   public:
     // The surface of `window`; with `drawingStays` (a group box) what a program draws through
     // GetDC replaces the window's own look until the next resize.
-    PaintSurface(WindowCore& window, bool drawingStays);
+    PaintSurface(NativeWindow& window, bool drawingStays);
 
     // A drawing context of the client area for `requester`; null when there is no widget.
     DrawingContext* AcquireDC(Window* requester);
@@ -54,7 +54,7 @@ class PaintSurface {
     int ReleaseDirect(DrawingContext* dc);
     void ShowDirectFrame(bool shown);
 
-    WindowCore& window;
+    NativeWindow& window;
     bool drawingStays;
     WindowSurface surface;
     QPaintEvent* paintEvent = nullptr;  // the paint event being handled, for Default

@@ -14,11 +14,11 @@
 class QTimerEvent;
 
 namespace sceneview {
-class WindowCore;
+class NativeWindow;
 
 class WindowTimers : public QObject {
   public:
-    explicit WindowTimers(WindowCore& window);
+    explicit WindowTimers(NativeWindow& window);
 
     // Starts timer `timerId`, or restarts it with the new period; false once suspended.
     bool Start(UINT timerId, UINT elapseMs, TIMERPROC callback);
@@ -46,7 +46,7 @@ class WindowTimers : public QObject {
     // The running timer behind this Qt timer, or null.
     Timer* FindQt(int qtTimerId);
 
-    WindowCore& window;
+    NativeWindow& window;
     // A window has a timer or two, stopped and started every frame: the slots are kept, so a
     // restart reuses its slot and allocates nothing.
     std::vector<Timer> timers;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-#include <sceneview/platform/window/dialog_keys.h>
 #include <sceneview/platform/window/messages.h>
-#include <sceneview/platform/window/native_window.h>
+#include <sceneview/platform/window/native/dialog_keys.h>
+#include <sceneview/platform/window/native/native_window.h>
 
 #include <QApplication>
 #include <QKeyEvent>

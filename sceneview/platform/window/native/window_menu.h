@@ -13,12 +13,12 @@ class QMouseEvent;
 namespace sceneview {
 
 class Menu;
-class WindowCore;
+class NativeWindow;
 
 class WindowMenu {
   public:
     // The menu of `window`; without `present` (not a dialog, or no WS_SYSMENU) it has none.
-    WindowMenu(WindowCore& window, bool present);
+    WindowMenu(NativeWindow& window, bool present);
     ~WindowMenu();
 
     // The items, or null without a menu. With `revert` they go back to the default and null is
@@ -30,7 +30,7 @@ class WindowMenu {
     bool HandleMousePress(QMouseEvent* event);
 
   private:
-    WindowCore& window;
+    NativeWindow& window;
     bool present;
     std::unique_ptr<Menu> items;
 };

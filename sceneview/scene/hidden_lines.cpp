@@ -1,0 +1,564 @@
+// SPDX-License-Identifier: MIT
+
+#include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/platform/draw/line_steps.h>
+#include <sceneview/platform/draw/pixel.h>
+#include <sceneview/scene/hidden_lines.h>
+#include <sceneview/scene/scene_view.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace sceneview {
+
+namespace {
+
+using i64 = std::int64_t;
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// How far outside a triangle, in pixels, a pixel may lie and still count as covered: enough to
+// absorb the rounding of an edge's position, so that two triangles sharing an edge both cover a
+// pixel exactly on it, and far too little to reach another pixel.
+constexpr double kEdgeTolerance = 1.0 / (1 << 20);
+// What is added to a row's left edge to truncate it to its first column, and to its right edge to
+// truncate it to one past its last column.
+constexpr double kToFirst = 1.0 - kEdgeTolerance;
+constexpr double kToPastLast = 1.0 + kEdgeTolerance;
+
+// a / b rounded toward minus infinity, for b > 0.
+i64 FloorDiv(i64 a, i64 b) {
+    const i64 q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+i64 CeilDiv(i64 a, i64 b) {
+    return -FloorDiv(-a, b);
+}
+
+// num / den with den > 0.
+struct Fraction {
+    i64 num;
+    i64 den;
+};
+
+bool Less(Fraction a, Fraction b) {
+    return a.num * b.den < b.num * a.den;
+}
+
+// A line drawn for part of another: `length` steps from its start, and `minor` steps along the
+// minor axis at its end.
+struct Piece {
+    i64 length;
+    i64 minor;
+};
+
+// g's minor offsets from one of its pixels on, step by step forward or backward, through the
+// raster's own error term.
+class OffsetWalk {
+  public:
+    OffsetWalk(const LineGeometry& g, i64 from, bool forward)
+        : error_(g.ErrorAt(from)),
+          step_(i64(2 * g.minor)),
+          limit_(i64(2 * g.major)),
+          forward_(forward) {}
+
+    // The offset of the current pixel from the first.
+    i64 Offset() const { return offset_; }
+    void Next() {
+        if (forward_) {
+            error_ += step_;
+            if (error_ >= limit_) {
+                error_ -= limit_;
+                ++offset_;
+            }
+        } else {
+            error_ -= step_;
+            if (error_ < 0) {
+                error_ += limit_;
+                ++offset_;
+            }
+        }
+    }
+
+  private:
+    i64 error_;
+    i64 offset_ = 0;
+    i64 step_;
+    i64 limit_;
+    bool forward_;
+};
+
+// The longest line, of at most `length` steps, that starts at the first pixel of `walk` and sets
+// exactly its next pixels. The line's steps run along the same major axis, so only its minor
+// offset e at the end is free: its pixel k lies floor(k e / m + 1/2) off its start, and pixel k
+// of the walk lies d_k off, so e / m must lie in [(2 d_k - 1) / (2 k), (2 d_k + 1) / (2 k)) for
+// every k drawn. Those ranges only narrow as the line grows. Of the ends that fit, the walk's
+// own pixel there is taken when it does, the nearest otherwise.
+Piece FitPiece(OffsetWalk walk, i64 length) {
+    Fraction low{-1, 1};
+    Fraction high{2, 1};
+    walk.Next();
+    Piece best{1, walk.Offset()};  // one pixel: any end sets it
+    for (i64 k = 1; k < length; ++k) {
+        const i64 offset = walk.Offset();
+        const Fraction kLow{2 * offset - 1, 2 * k};
+        const Fraction kHigh{2 * offset + 1, 2 * k};
+        if (Less(low, kLow)) low = kLow;
+        if (Less(kHigh, high)) high = kHigh;
+        if (!Less(low, high)) break;
+        walk.Next();
+        const i64 m = k + 1;
+        const i64 eMin = std::max(i64(0), CeilDiv(m * low.num, low.den));
+        const i64 eMax = std::min(m, CeilDiv(m * high.num, high.den) - 1);
+        if (eMin <= eMax) best = Piece{m, std::clamp(walk.Offset(), eMin, eMax)};
+    }
+    return best;
+}
+
+Point PointOf(const LineGeometry& g, i64 major, i64 minor) {
+    const int a = ClampToInt(major);
+    const int b = ClampToInt(minor);
+    return g.xMajor ? Point{a, b} : Point{b, a};
+}
+
+// Draws `piece` from the pixel of step `from` of g, forward (sign 1) or backward (sign -1).
+void DrawPiece(DrawingContext& dc, const LineGeometry& g, i64 from, const Piece& piece, i64 sign) {
+    const i64 major = g.major0 + g.majorSign * from;
+    const i64 minor = g.minor0 + g.minorSign * g.MinorAt(from);
+    dc.MoveTo(PointOf(g, major, minor));
+    dc.LineTo(PointOf(g, major + sign * g.majorSign * piece.length,
+                      minor + sign * g.minorSign * piece.minor));
+}
+
+// Draws steps [start, end) of g, all inside the frame, as lines that set exactly their pixels:
+// one from either end where one does, otherwise the longest from either end, and so on.
+void DrawSteps(DrawingContext& dc, const LineGeometry& g, i64 start, i64 end) {
+    while (start < end) {
+        const Piece ahead = FitPiece(OffsetWalk(g, start, true), end - start);
+        if (ahead.length == end - start) return DrawPiece(dc, g, start, ahead, 1);
+        const Piece back = FitPiece(OffsetWalk(g, end - 1, false), end - start);
+        if (back.length >= ahead.length) {
+            DrawPiece(dc, g, end - 1, back, -1);
+            end -= back.length;
+        } else {
+            DrawPiece(dc, g, start, ahead, 1);
+            start += ahead.length;
+        }
+    }
+}
+
+// The depth plane of a triangle, bias included: depth at (x, y) = depth + gx (x - x) + gy (y - y).
+struct Plane {
+    double x;
+    double y;
+    double depth;
+    double gx;
+    double gy;
+    double At(double px, double py) const { return depth + gx * (px - x) + gy * (py - y); }
+};
+
+// The columns a triangle covered, first to last.
+struct Span {
+    int first;
+    int last;
+};
+
+// Triangles of a mesh are mostly a few pixels across. One narrower than kNarrowest columns is
+// tested pixel by pixel with exact integer edge functions, a row of it as at most two groups of
+// kGroup pixels with no branch on its shape; its height is limited so those functions fit an
+// int. Wider ones go row by row between their edges. The depth buffer has kGroup floats to spare
+// past its end, which a group may touch without changing.
+constexpr int kGroup = 4;
+constexpr int kNarrowest = 2 * kGroup;
+constexpr int kTallest = 1 << 20;
+
+// An edge function: (q - p) x (pixel - p), at least 0 on the inner side of the edge from p to q
+// of a counter-clockwise triangle, 0 on the edge itself; its value at (left, top) and its steps.
+struct EdgeFunction {
+    EdgeFunction(const DepthPoint& p, const DepthPoint& q, int left, int top)
+        : atOrigin((q.x - p.x) * (top - p.y) - (q.y - p.y) * (left - p.x)),
+          perColumn(-(q.y - p.y)),
+          perRow(q.x - p.x) {}
+    int atOrigin;
+    int perColumn;
+    int perRow;
+};
+
+// Writes a narrow triangle (corners counter-clockwise) into the rows [top, bottom] and columns
+// [left, right] of `depth`.
+void CoverNarrow(float* depth, int width, const DepthPoint& a, const DepthPoint& b,
+                 const DepthPoint& c, int left, int right, int top, int bottom,
+                 const Plane& plane) {
+    const EdgeFunction edges[3] = {EdgeFunction(a, b, left, top), EdgeFunction(b, c, left, top),
+                                   EdgeFunction(c, a, left, top)};
+    const float gy = float(plane.gy);
+    const float atOrigin = float(plane.At(double(left), double(top)));
+#if defined(__SSE2__)
+    const float gx = float(plane.gx);
+    const __m128 rampX = _mm_setr_ps(0.0f, gx, 2.0f * gx, 3.0f * gx);
+    const __m128 groupX = _mm_set1_ps(4.0f * gx);
+    const __m128i columns = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i inFirst = _mm_cmplt_epi32(columns, _mm_set1_epi32(right - left + 1));
+    const __m128i inSecond = _mm_cmplt_epi32(columns, _mm_set1_epi32(right - left + 1 - kGroup));
+    __m128i row[3], perRow[3], secondGroup[3];
+    for (int e = 0; e < 3; ++e) {
+        const int s = edges[e].perColumn;
+        row[e] =
+            _mm_add_epi32(_mm_set1_epi32(edges[e].atOrigin), _mm_setr_epi32(0, s, 2 * s, 3 * s));
+        perRow[e] = _mm_set1_epi32(edges[e].perRow);
+        secondGroup[e] = _mm_set1_epi32(kGroup * s);
+    }
+    const bool two = right - left + 1 > kGroup;
+    const __m128i below = _mm_set1_epi32(-1);
+    for (int y = top; y <= bottom; ++y) {
+        float* at = depth + std::size_t(y) * std::size_t(width) + std::size_t(left);
+        const __m128 rowDepth = _mm_add_ps(_mm_set1_ps(atOrigin + gy * float(y - top)), rampX);
+        const __m128i outside = _mm_or_si128(_mm_or_si128(row[0], row[1]), row[2]);
+        const __m128 mask =
+            _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(outside, below), inFirst));
+        const __m128 old = _mm_loadu_ps(at);
+        const __m128 nearer = _mm_min_ps(old, rowDepth);
+        _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(mask, nearer), _mm_andnot_ps(mask, old)));
+        if (two) {
+            const __m128i outside2 =
+                _mm_or_si128(_mm_or_si128(_mm_add_epi32(row[0], secondGroup[0]),
+                                          _mm_add_epi32(row[1], secondGroup[1])),
+                             _mm_add_epi32(row[2], secondGroup[2]));
+            const __m128 mask2 =
+                _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(outside2, below), inSecond));
+            const __m128 old2 = _mm_loadu_ps(at + kGroup);
+            const __m128 nearer2 = _mm_min_ps(old2, _mm_add_ps(rowDepth, groupX));
+            _mm_storeu_ps(at + kGroup,
+                          _mm_or_ps(_mm_and_ps(mask2, nearer2), _mm_andnot_ps(mask2, old2)));
+        }
+        for (int e = 0; e < 3; ++e) row[e] = _mm_add_epi32(row[e], perRow[e]);
+    }
+#else
+    const float gx = float(plane.gx);
+    for (int y = top; y <= bottom; ++y) {
+        float* at = depth + std::size_t(y) * std::size_t(width);
+        const float rowDepth = atOrigin + gy * float(y - top);
+        for (int x = left; x <= right; ++x) {
+            bool inside = true;
+            for (const EdgeFunction& e : edges)
+                inside =
+                    inside && e.atOrigin + e.perColumn * (x - left) + e.perRow * (y - top) >= 0;
+            if (inside) at[x] = std::min(at[x], rowDepth + gx * float(x - left));
+        }
+    }
+#endif
+}
+
+// x of the edge from p to q in row y, for p.y <= y <= q.y and p.y < q.y.
+double EdgeX(const DepthPoint& p, const DepthPoint& q, double y) {
+    return double(p.x) + double(i64(q.x) - p.x) * (y - double(p.y)) / double(i64(q.y) - p.y);
+}
+
+// Writes a wide triangle row by row between its edges; the columns it covered.
+Span CoverWide(float* depth, int width, int height, const DepthPoint& pa, const DepthPoint& pb,
+               const DepthPoint& pc, const Plane& plane) {
+    // Corners top to bottom.
+    const DepthPoint* v[3] = {&pa, &pb, &pc};
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    const int top = std::max(v[0]->y, 0);
+    const int bottom = std::min(v[2]->y, height - 1);
+    const float gx = float(plane.gx);
+    const double width1 = double(width);
+    Span covered{width, -1};
+    for (int y = top; y <= bottom; ++y) {
+        const double xLong = EdgeX(*v[0], *v[2], y);
+        const double xShort = y < v[1]->y ? EdgeX(*v[0], *v[1], y)
+                                          : (v[2]->y > v[1]->y ? EdgeX(*v[1], *v[2], y) : v[1]->x);
+        // The first column at or right of the left edge and one past the last at or left of
+        // the right edge, clamped into [0, width] before they become ints (a row outside the
+        // frame comes out empty). Truncating edge + 1 - tolerance gives the ceiling of
+        // edge - tolerance except where that is a whole number, which no edge between whole
+        // corners meets.
+        const int first = int(std::clamp(std::min(xLong, xShort) + kToFirst, 0.0, width1));
+        const int last = int(std::clamp(std::max(xLong, xShort) + kToPastLast, 0.0, width1)) - 1;
+        if (first > last) continue;
+        const float start = float(plane.At(double(first), double(y)));
+        float* row = depth + std::size_t(y) * std::size_t(width);
+        for (int x = first; x <= last; ++x)
+            row[x] = std::min(row[x], start + gx * float(x - first));
+        covered.first = std::min(covered.first, first);
+        covered.last = std::max(covered.last, last);
+    }
+    return covered;
+}
+
+// A line's pixels in the depth buffer, from step `from` on, as the raster steps them, with the
+// line's depth at each: affine along the line, so interpolated by the step.
+struct DepthWalk {
+    DepthWalk(const LineGeometry& g, i64 from, const float* depth, int width, float depthA,
+              float depthB)
+        : step(from),
+          error(from == 0 ? i64(g.major) : g.ErrorAt(from)),
+          errorStep(i64(2 * g.minor)),
+          errorLimit(i64(2 * g.major)),
+          majorStep(g.xMajor ? g.majorSign : g.majorSign * std::ptrdiff_t(width)),
+          minorStep(g.xMajor ? g.minorSign * std::ptrdiff_t(width) : g.minorSign),
+          depth0(depthA),
+          depthStep((double(depthB) - double(depthA)) / double(g.Count())) {
+        const i64 major = g.major0 + g.majorSign * from;
+        const i64 minor = g.minor0 + g.minorSign * (from == 0 ? 0 : g.MinorAt(from));
+        const i64 x = g.xMajor ? major : minor;
+        const i64 y = g.xMajor ? minor : major;
+        at = depth + y * std::ptrdiff_t(width) + x;
+    }
+
+    // The line's depth at the current step.
+    float Depth() const { return float(depth0 + depthStep * double(step)); }
+    bool Hidden() const { return Depth() > *at; }
+    // Only while the next step's pixel lies inside the buffer.
+    void Next() {
+        error += errorStep;
+        const bool moves = error >= errorLimit;
+        error -= moves ? errorLimit : 0;
+        at += majorStep + (moves ? minorStep : 0);
+        ++step;
+    }
+
+    const float* at = nullptr;
+    i64 step;
+    i64 error;
+    i64 errorStep;
+    i64 errorLimit;
+    std::ptrdiff_t majorStep;
+    std::ptrdiff_t minorStep;
+    double depth0;
+    double depthStep;
+};
+
+bool Finite(const DepthPoint& p) {
+    return std::isfinite(p.depth);
+}
+
+}  // namespace
+
+void HiddenLines::Begin(const SceneView& view, int width, int height, Hiding hiding) {
+    projection_ = DepthProjection(view);
+    hiding_ = hiding == Hiding::On;
+    hasSurfaces_ = false;
+    gridRows_ = 0;
+    gridColumns_ = 0;
+    if (!hiding_) return;
+    int w = std::max(width, 0);
+    int h = std::max(height, 0);
+    if ((long long)w * h > kMaxPixels) w = h = 0;
+    if (w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        depth_.assign(std::size_t(w) * std::size_t(h) + kGroup, kInfinity);
+        dirtyLeft_ = dirtyTop_ = dirtyRight_ = dirtyBottom_ = 0;
+    } else {
+        ClearDepth();
+    }
+    const DepthRange range = BoxDepthRange(projection_, view.boxMin, view.boxMax);
+    const double span = double(range.farthest) - double(range.nearest);
+    rangeBias_ = std::isfinite(span) && span > 0.0 ? float(kDepthBias * span) : 0.0f;
+}
+
+void HiddenLines::ClearDepth() {
+    const int columns = dirtyRight_ - dirtyLeft_;
+    for (int y = dirtyTop_; y < dirtyBottom_ && columns > 0; ++y) {
+        float* row = depth_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(dirtyLeft_);
+        std::fill_n(row, columns, kInfinity);
+    }
+    dirtyLeft_ = dirtyTop_ = dirtyRight_ = dirtyBottom_ = 0;
+}
+
+void HiddenLines::AddGrid(const float* xyz, std::size_t strideFloats, int rows, int columns) {
+    gridRows_ = gridColumns_ = 0;
+    if (rows <= 0 || columns <= 0 || xyz == nullptr) return;
+    const std::size_t count = std::size_t(rows) * std::size_t(columns);
+    if (grid_.size() < count) grid_.resize(count);
+    projection_.Many(xyz, strideFloats, count, grid_.data());
+    gridRows_ = rows;
+    gridColumns_ = columns;
+    if (!hiding_) return;
+    const auto at = [&](int i, int j) -> const DepthPoint& {
+        return grid_[std::size_t(i) * std::size_t(columns) + std::size_t(j)];
+    };
+    for (int i = 0; i + 1 < rows; ++i) {
+        for (int j = 0; j + 1 < columns; ++j) {
+            AddTriangle(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+            AddTriangle(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+        }
+    }
+}
+
+void HiddenLines::AddTriangles(const Point4* corners, std::size_t triangleCount) {
+    if (!hiding_ || corners == nullptr) return;
+    for (std::size_t t = 0; t < triangleCount; ++t) {
+        const Point4* c = corners + 3 * t;
+        AddTriangle(projection_(c[0]), projection_(c[1]), projection_(c[2]));
+    }
+}
+
+void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const DepthPoint& pc) {
+    if (width_ == 0 || height_ == 0) return;
+    if (!Finite(pa) || !Finite(pb) || !Finite(pc)) return;
+    const auto far = [this](const DepthPoint& p) {
+        return p.x < -kMaxCornerOffset || p.y < -kMaxCornerOffset ||
+               p.x > width_ + kMaxCornerOffset || p.y > height_ + kMaxCornerOffset;
+    };
+    if (far(pa) || far(pb) || far(pc)) return;
+    const int minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
+    const int minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    const int left = std::max(minX, 0), right = std::min(maxX, width_ - 1);
+    const int top = std::max(minY, 0), bottom = std::min(maxY, height_ - 1);
+    if (left > right || top > bottom) return;
+    const i64 area2 =
+        (i64(pb.x) - pa.x) * (i64(pc.y) - pa.y) - (i64(pc.x) - pa.x) * (i64(pb.y) - pa.y);
+    if (area2 == 0) return;
+
+    const double da = pa.depth, db = pb.depth, dc = pc.depth;
+    const double perArea = 1.0 / double(area2);
+    const double gx =
+        ((db - da) * double(i64(pc.y) - pa.y) - (dc - da) * double(i64(pb.y) - pa.y)) * perArea;
+    const double gy =
+        (double(i64(pb.x) - pa.x) * (dc - da) - double(i64(pc.x) - pa.x) * (db - da)) * perArea;
+    const double largest = std::max({std::fabs(da), std::fabs(db), std::fabs(dc)});
+    const double bias = double(rangeBias_) + double(kSlopeBias) * (std::fabs(gx) + std::fabs(gy)) +
+                        double(kRoundingBias) * largest;
+    if (!std::isfinite(bias)) return;
+    const Plane plane{double(pa.x), double(pa.y), da + bias, gx, gy};
+
+    Span covered{left, right};
+    if (maxX - minX < kNarrowest && maxY - minY <= kTallest) {
+        // Counter-clockwise in the frame's axes, so that inside is where every edge function is
+        // at least 0.
+        const bool turn = area2 < 0;
+        CoverNarrow(depth_.data(), width_, pa, turn ? pc : pb, turn ? pb : pc, left, right, top,
+                    bottom, plane);
+    } else {
+        covered = CoverWide(depth_.data(), width_, height_, pa, pb, pc, plane);
+        if (covered.last < covered.first) return;
+    }
+    if (!hasSurfaces_) {
+        dirtyLeft_ = covered.first;
+        dirtyRight_ = covered.last + 1;
+        dirtyTop_ = top;
+        dirtyBottom_ = bottom + 1;
+    } else {
+        dirtyLeft_ = std::min(dirtyLeft_, covered.first);
+        dirtyRight_ = std::max(dirtyRight_, covered.last + 1);
+        dirtyTop_ = std::min(dirtyTop_, top);
+        dirtyBottom_ = std::max(dirtyBottom_, bottom + 1);
+    }
+    hasSurfaces_ = true;
+}
+
+bool HiddenLines::IsHidden(int x, int y, float depth) const {
+    if (!hasSurfaces_ || unsigned(x) >= unsigned(width_) || unsigned(y) >= unsigned(height_))
+        return false;
+    return depth > depth_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+}
+
+void HiddenLines::DrawLine(DrawingContext& dc, Point4 a, Point4 b) const {
+    DrawLine(dc, projection_(a), projection_(b));
+}
+
+void HiddenLines::DrawLine(DrawingContext& dc, const DepthPoint& a, const DepthPoint& b) const {
+    const auto whole = [&] {
+        dc.MoveTo(a.x, a.y);
+        dc.LineTo(b.x, b.y);
+    };
+    if (!hasSurfaces_ || !Finite(a) || !Finite(b)) return whole();
+    const LineGeometry g(a.x, a.y, b.x, b.y);
+    const i64 count = g.Count();
+    if (count == 0) {
+        if (!IsHidden(a.x, a.y, a.depth)) whole();
+        return;
+    }
+    const bool inside = unsigned(a.x) < unsigned(width_) && unsigned(a.y) < unsigned(height_) &&
+                        unsigned(b.x) < unsigned(width_) && unsigned(b.y) < unsigned(height_);
+    i64 lo = 0, hi = count - 1;
+    if (!inside && !g.InsideSteps(width_, height_, &lo, &hi)) return whole();
+
+    DepthWalk walk(g, lo, depth_.data(), width_, a.depth, b.depth);
+    while (!walk.Hidden()) {
+        if (walk.step == hi) return whole();
+        walk.Next();
+    }
+    // The first hidden step is found; from here on each visible stretch is drawn as it ends.
+    i64 visibleFrom = walk.step > lo ? lo : -1;
+    for (;;) {
+        const bool hidden = walk.Hidden();
+        if (hidden && visibleFrom >= 0) {
+            DrawSteps(dc, g, visibleFrom, walk.step);
+            visibleFrom = -1;
+        } else if (!hidden && visibleFrom < 0) {
+            visibleFrom = walk.step;
+        }
+        if (walk.step == hi) break;
+        walk.Next();
+    }
+    if (visibleFrom >= 0) DrawSteps(dc, g, visibleFrom, hi + 1);
+}
+
+void HiddenLines::DrawGridLines(DrawingContext& dc) const {
+    const int columns = gridColumns_;
+    const DepthPoint* grid = grid_.data();
+    for (int i = 0; i < gridRows_; ++i) {
+        const DepthPoint* row = grid + std::size_t(i) * std::size_t(columns);
+        for (int j = 0; j < columns; ++j) {
+            if (j + 1 < columns) DrawLine(dc, row[j], row[j + 1]);
+            if (i + 1 < gridRows_) DrawLine(dc, row[j], row[j + columns]);
+        }
+    }
+}
+
+void HiddenLines::DrawGridLines(DrawingContext& dc, const DepthCue& cue, int penStyle, int penWidth,
+                                COLORREF colour) {
+    // Each edge's colour, then the edges grouped by it (a counting sort on the colour's largest
+    // channel, which steps with the fading), so that a pen is made once for each colour.
+    const int columns = gridColumns_;
+    cued_.clear();
+    std::fill(std::begin(colourCounts_), std::end(colourCounts_), 0u);
+    const auto add = [&](std::size_t from, std::size_t to) {
+        const COLORREF faded = cue.FadeLine(colour, grid_[from], grid_[to]);
+        const std::uint8_t key = std::max({GetRValue(faded), GetGValue(faded), GetBValue(faded)});
+        ++colourCounts_[key + 1];
+        cued_.push_back(CuedEdge{std::uint32_t(from), std::uint32_t(to), faded, key});
+    };
+    for (int i = 0; i < gridRows_; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            const std::size_t at = std::size_t(i) * std::size_t(columns) + std::size_t(j);
+            if (j + 1 < columns) add(at, at + 1);
+            if (i + 1 < gridRows_) add(at, at + std::size_t(columns));
+        }
+    }
+    for (std::size_t k = 1; k < std::size(colourCounts_); ++k)
+        colourCounts_[k] += colourCounts_[k - 1];
+    sorted_.resize(cued_.size());
+    for (const CuedEdge& e : cued_) sorted_[colourCounts_[e.key]++] = e;
+
+    Pen pens[2];
+    int current = -1;
+    Pen* saved = nullptr;
+    for (const CuedEdge& e : sorted_) {
+        if (current < 0 || pens[current].Colour() != e.colour) {
+            const int next = current == 0 ? 1 : 0;
+            pens[next].DeleteObject();
+            pens[next].CreatePen(penStyle, penWidth, e.colour);
+            Pen* previous = dc.SelectObject(&pens[next]);
+            if (current < 0) saved = previous;
+            current = next;
+        }
+        DrawLine(dc, grid_[e.from], grid_[e.to]);
+    }
+    if (saved != nullptr) dc.SelectObject(saved);
+}
+
+}  // namespace sceneview
