@@ -12,7 +12,7 @@ for n in $(seq 90 160); do
 done
 if [ -z "$display" ]; then echo "with-xvfb: no free X display" >&2; exit 1; fi
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/tmp/xvfb-${display#:}.log 2>&1 &
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"/tmp/xvfb-${display#:}.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; remove_private_runtime_dir' EXIT
 ensure_runtime_dir
