@@ -56,19 +56,19 @@ struct Options {
 template <class ProgramDialog>
 class SnapshotDialog : public ProgramDialog {
   public:
-    explicit SnapshotDialog(const Options& options) : options(options) {}
+    explicit SnapshotDialog(const Options& options) : options_(options) {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         // The last frame of a PDF goes onto the page instead of the drawing area.
-        if (options.pdf && message == WM_TIMER && wParam == FRAME_TIMER &&
-            frames + 1 >= options.frames) {
-            ++frames;
+        if (options_.pdf && message == WM_TIMER && wParam == FRAME_TIMER &&
+            frames_ + 1 >= options_.frames) {
+            ++frames_;
             saved = SavePdf();
             this->EndDialog(saved ? IDOK : kCaptureFailed);
             return 0;
         }
         const LRESULT result = ProgramDialog::WindowProc(message, wParam, lParam);
-        if (message == WM_TIMER && wParam == FRAME_TIMER && ++frames >= options.frames) {
+        if (message == WM_TIMER && wParam == FRAME_TIMER && ++frames_ >= options_.frames) {
             saved = Save();
             this->EndDialog(saved ? IDOK : kCaptureFailed);
         }
@@ -81,9 +81,9 @@ class SnapshotDialog : public ProgramDialog {
     BOOL OnInitDialog() override {
         const BOOL result = ProgramDialog::OnInitDialog();
         if constexpr (requires(ProgramDialog & d) { d.OnBoundingBoxClicked(); }) {
-            this->boundingBoxCheck.SetCheck(options.boundingBox ? BST_CHECKED : BST_UNCHECKED);
-            this->axesCheck.SetCheck(options.axes ? BST_CHECKED : BST_UNCHECKED);
-            this->coordinatesCheck.SetCheck(options.coordinates ? BST_CHECKED : BST_UNCHECKED);
+            this->boundingBoxCheck.SetCheck(options_.boundingBox ? BST_CHECKED : BST_UNCHECKED);
+            this->axesCheck.SetCheck(options_.axes ? BST_CHECKED : BST_UNCHECKED);
+            this->coordinatesCheck.SetCheck(options_.coordinates ? BST_CHECKED : BST_UNCHECKED);
             this->OnBoundingBoxClicked();
         }
         return result;
@@ -94,18 +94,18 @@ class SnapshotDialog : public ProgramDialog {
         QWidget* widget = WidgetOf(this);
         if (widget == nullptr) return false;
         const QImage image = widget->grab().toImage();
-        return image.save(QString::fromStdString(options.out), "PNG");
+        return image.save(QString::fromStdString(options_.out), "PNG");
     }
 
     bool SavePdf() {
         DrawingContext printer;
-        if (printer.Attach(CreatePdfDC(options.out)) != TRUE) return false;
+        if (printer.Attach(CreatePdfDC(options_.out)) != TRUE) return false;
         this->PrintFrame(&printer);
         return EndDoc(printer.outputHandle) == TRUE;
     }
 
-    Options options;
-    int frames = 0;
+    Options options_;
+    int frames_ = 0;
 };
 
 template <class ProgramDialog>

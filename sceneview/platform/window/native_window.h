@@ -42,23 +42,23 @@ class NativeWindow final : public WindowCore {
     static void Destroy(NativeWindow* window);
     // The native window an object stands for, or null.
     static NativeWindow* Of(const WindowHandle* window) {
-        return window != nullptr ? window->native : nullptr;
+        return window != nullptr ? window->native_ : nullptr;
     }
     // The native window of a Qt widget, or null.
     static NativeWindow* FromWidget(const QObject* widget);
 
-    Kind GetKind() const { return kind; }
-    QWidget* Widget() const override { return widget; }
-    WidgetHost* Host() const override { return host; }
-    NativeWindow* Parent() const { return parent; }
+    Kind GetKind() const { return kind_; }
+    QWidget* Widget() const override { return widget_; }
+    WidgetHost* Host() const override { return host_; }
+    NativeWindow* Parent() const { return parent_; }
     NativeWindow* TopLevel();
-    WindowHandle* Target() const override { return target; }
+    WindowHandle* Target() const override { return target_; }
     // The Window that receives the messages, or null.
-    Window* TargetWindow() const { return target != nullptr ? target->AsWindow() : nullptr; }
-    WindowHandle* Owner() const { return owner; }
-    int Id() const { return id; }
-    UINT Style() const { return style; }
-    const std::vector<NativeWindow*>& Children() const { return children; }
+    Window* TargetWindow() const { return target_ != nullptr ? target_->AsWindow() : nullptr; }
+    WindowHandle* Owner() const { return owner_; }
+    int Id() const { return id_; }
+    UINT Style() const { return style_; }
+    const std::vector<NativeWindow*>& Children() const { return children_; }
 
     // Gives the window its widget, and the widget's side that hands its events over.
     void SetWidget(QWidget* qtWidget, WidgetHost* qtHost);
@@ -68,7 +68,7 @@ class NativeWindow final : public WindowCore {
     void SetOwnObject(std::unique_ptr<WindowHandle> object);
     // The filter of a dialog's keys, over its widget and its controls' widgets.
     void SetKeyFilter(std::unique_ptr<QObject> filter);
-    QObject* KeyFilter() const { return keyFilter.get(); }
+    QObject* KeyFilter() const { return keyFilter_.get(); }
 
     // Makes `window` stand for this native window too; with `receive` it also gets the messages
     // (a member object bound to a control).
@@ -76,8 +76,8 @@ class NativeWindow final : public WindowCore {
     // Makes `window` stand for nothing, and gives the messages back when it received them.
     void DetachHandle(WindowHandle* window);
     // Brackets the handling of a message, during which the window is not deleted at once.
-    void EnterDispatch() override { ++dispatchDepth; }
-    void LeaveDispatch() override { --dispatchDepth; }
+    void EnterDispatch() override { ++dispatchDepth_; }
+    void LeaveDispatch() override { --dispatchDepth_; }
 
     // Delivers a message to the object that receives this window's messages.
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
@@ -95,13 +95,13 @@ class NativeWindow final : public WindowCore {
     void SetText(const QString& text);
     // Large and small icons (WM_SETICON); the one set before.
     HICON SetIcon(HICON icon, bool big);
-    HICON GetIcon(bool big) const { return big ? bigIcon : smallIcon; }
+    HICON GetIcon(bool big) const { return big ? bigIcon_ : smallIcon_; }
 
-    WindowTimers& Timers() { return timers; }
+    WindowTimers& Timers() { return timers_; }
     // Stops the timers of this window and its children for good.
     void SuspendTimers();
-    PaintSurface& Paint() { return paint; }
-    WindowMenu& SystemMenu() { return systemMenu; }
+    PaintSurface& Paint() { return paint_; }
+    WindowMenu& SystemMenu() { return systemMenu_; }
 
     // The close button of the host widget.
     void HandleClose(QCloseEvent* event);
@@ -113,27 +113,27 @@ class NativeWindow final : public WindowCore {
     bool TreeBusy() const;
     void Teardown(bool keepWidget);
 
-    Kind kind;
-    NativeWindow* parent;
-    int id;
-    UINT style;
-    QWidget* widget = nullptr;
-    WidgetHost* host = nullptr;
-    std::vector<NativeWindow*> children;  // owned, in template (and tab) order
+    Kind kind_;
+    NativeWindow* parent_;
+    int id_;
+    UINT style_;
+    QWidget* widget_ = nullptr;
+    WidgetHost* host_ = nullptr;
+    std::vector<NativeWindow*> children_;  // owned, in template (and tab) order
 
-    WindowHandle* target = nullptr;  // receives the messages
-    WindowHandle* owner = nullptr;   // a top-level window's creator, which destroys it
-    std::unique_ptr<WindowHandle> platformObject;  // a control's own object
-    std::vector<WindowHandle*> handles;            // every object that stands for this window
-    int dispatchDepth = 0;
-    std::unique_ptr<QObject> keyFilter;
+    WindowHandle* target_ = nullptr;  // receives the messages
+    WindowHandle* owner_ = nullptr;   // a top-level window's creator, which destroys it
+    std::unique_ptr<WindowHandle> platformObject_;  // a control's own object
+    std::vector<WindowHandle*> handles_;            // every object that stands for this window
+    int dispatchDepth_ = 0;
+    std::unique_ptr<QObject> keyFilter_;
 
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
 
-    WindowTimers timers;
-    PaintSurface paint;
-    WindowMenu systemMenu;
+    WindowTimers timers_;
+    PaintSurface paint_;
+    WindowMenu systemMenu_;
 };
 
 }  // namespace sceneview
