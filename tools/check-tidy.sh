@@ -20,12 +20,12 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 
 # Our folders only: what Qt's moc or CMake generate (under the build folder or *_autogen) is not
-# ours to lint.
-mapfile -t files < <(python3 - "$build/compile_commands.json" "$root" <<'EOF'
+# ours to lint, even where a build folder inside the tree repeats a folder's name.
+folders=(sceneview shell wavegrid boxview tools e2e soak bench packaging)
+mapfile -t files < <(python3 - "$build/compile_commands.json" "$root" "${folders[@]}" <<'EOF'
 import json, sys
 root = sys.argv[2]
-folders = ("sceneview", "shell", "wavegrid", "boxview", "tools", "e2e", "soak", "bench",
-           "packaging")
+folders = sys.argv[3:]
 files = set()
 for entry in json.load(open(sys.argv[1])):
     path = entry["file"]
@@ -42,17 +42,20 @@ if [ ${#files[@]} -eq 0 ]; then
     exit 1
 fi
 
+root_pattern=$(printf '%s' "$root" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
+header_filter="^$root_pattern/($(IFS='|'; echo "${folders[*]}"))/"
+
 out=$(mktemp -d "${TMPDIR:-/tmp}/check-tidy.XXXXXX")
 trap 'rm -rf "$out"' EXIT
-export build out
+export build out header_filter
 
 # One log a file, so that findings of files checked side by side do not interleave. The build's
 # own compiler is g++: clang must not stop at a warning option only g++ knows.
 tidy_one() {
     local log
     log="$out/$(printf '%s' "$1" | tr '/' '_').log"
-    if ! clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option "$1" \
-        >"$log" 2>&1; then
+    if ! clang-tidy -p "$build" --quiet --header-filter="$header_filter" \
+        --extra-arg=-Wno-unknown-warning-option "$1" >"$log" 2>&1; then
         printf '%s\n' "$log" >>"$out/failed"
     fi
 }
