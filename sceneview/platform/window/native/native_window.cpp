@@ -81,7 +81,7 @@ bool NativeWindow::TreeBusy() const {
 void NativeWindow::Teardown(bool keepWidget) {
     for (NativeWindow* child : children) child->Teardown(true);
     timers.Suspend();
-    for (WindowHandle* handle : handles) handle->native = nullptr;
+    for (WindowHandle* handle : handles) handle->native_ = nullptr;
     handles.clear();
     target = nullptr;
     owner = nullptr;
@@ -117,18 +117,18 @@ void NativeWindow::Destroy(NativeWindow* window) {
 
 void NativeWindow::AttachHandle(WindowHandle* window, bool receive) {
     if (window == nullptr) return;
-    if (window->native != this) {
-        if (window->native != nullptr) window->native->DetachHandle(window);
-        window->native = this;
+    if (window->native_ != this) {
+        if (window->native_ != nullptr) window->native_->DetachHandle(window);
+        window->native_ = this;
         handles.push_back(window);
     }
     if (receive) target = window;
 }
 
 void NativeWindow::DetachHandle(WindowHandle* window) {
-    if (window == nullptr || window->native != this) return;
+    if (window == nullptr || window->native_ != this) return;
     handles.erase(std::remove(handles.begin(), handles.end(), window), handles.end());
-    window->native = nullptr;
+    window->native_ = nullptr;
     if (target == window) target = platformObject ? platformObject.get() : nullptr;
     if (owner == window) owner = nullptr;
 }

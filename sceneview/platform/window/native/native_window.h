@@ -44,7 +44,7 @@ class NativeWindow final : public QObject {
     static void Destroy(NativeWindow* window);
     // The native window an object stands for, or null.
     static NativeWindow* Of(const WindowHandle* window) {
-        return window != nullptr ? window->native : nullptr;
+        return window != nullptr ? window->native_ : nullptr;
     }
     // The native window of a Qt widget, or null.
     static NativeWindow* FromWidget(const QObject* widget);
