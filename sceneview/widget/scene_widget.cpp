@@ -406,7 +406,7 @@ bool SceneWidget::SaveImage(const QString& path, double scale) const {
         // A page of the picture's size, a unit a pixel, with the same lines and texts.
         const std::string file = path.toStdString();
         const Size page{size.width(), size.height()};
-        const HDC document =
+        DeviceContext* const document =
             type == QStringLiteral("svg") ? CreateSvgDC(file, page) : CreatePdfDC(file, page);
         if (dc.Attach(document) == TRUE) {
             state_->DrawScene(dc, view, drawer, size, scale);

@@ -166,12 +166,13 @@ int main(int argc, char** argv) {
             "ratio: widget drag frame, %dx%d surface / the same frame off screen = %.2f "
             "(goal: at most 2)\n",
             kSurfaceSide, kSurfaceSide, frame / reference);
-        std::printf("frames drawn a drag event: %.2f (goal: 1)\n",
+        std::printf("frames drawn a drag event = %.2f (goal: at most 1)\n",
                     reporter.counterOf["WidgetDragFrame"]["renders/frame"]);
     }
     const auto idle = reporter.counterOf.find("IdleWidget/iterations:1");
     if (idle != reporter.counterOf.end()) {
-        std::printf("idle: widget frames a second = %.2f (goal: 0)\n", idle->second["frames/s"]);
+        std::printf("idle: widget frames a second = %.2f (goal: at most 0)\n",
+                    idle->second["frames/s"]);
     }
     return EXIT_SUCCESS;
 }
