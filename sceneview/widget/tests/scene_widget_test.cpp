@@ -42,6 +42,7 @@ constexpr int kHeight = 240;
 constexpr COLORREF kMarkColour = RGB(255, 128, 0);
 constexpr COLORREF kLineColour = RGB(0, 255, 0);
 constexpr int kNotch = 120;
+const QPoint kAwayFromOthers(880, 740);
 
 // A wave over the plane, the box with its axes, and one marked point.
 SceneContent TestContent() {
@@ -127,6 +128,9 @@ class ShownWidget : public testing::Test {
     static std::unique_ptr<SceneWidget> Show(const SceneContent& content) {
         auto w = std::make_unique<SceneWidget>();
         w->resize(kWidth, kHeight);
+        // On an X server without a window manager every other program's window opens at the
+        // top-left corner: ours keep out of their way, so that nothing uncovers them.
+        w->move(kAwayFromOthers);
         w->SetContent(content);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
