@@ -415,13 +415,11 @@ void HiddenLines::AddTriangles(const Point4* corners, std::size_t triangleCount)
 void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const DepthPoint& pc) {
     if (width_ == 0 || height_ == 0) return;
     if (!Finite(pa) || !Finite(pb) || !Finite(pc)) return;
-    const auto far = [this](const DepthPoint& p) {
-        return p.x < -kMaxCornerOffset || p.y < -kMaxCornerOffset ||
-               p.x > width_ + kMaxCornerOffset || p.y > height_ + kMaxCornerOffset;
-    };
-    if (far(pa) || far(pb) || far(pc)) return;
     const int minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
     const int minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    if (minX < -kMaxCornerOffset || minY < -kMaxCornerOffset || maxX > width_ + kMaxCornerOffset ||
+        maxY > height_ + kMaxCornerOffset)
+        return;
     const int left = std::max(minX, 0), right = std::min(maxX, width_ - 1);
     const int top = std::max(minY, 0), bottom = std::min(maxY, height_ - 1);
     if (left > right || top > bottom) return;
