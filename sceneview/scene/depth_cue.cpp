@@ -47,7 +47,8 @@ COLORREF DepthCue::Fade(COLORREF colour, float depth) const {
 }
 
 COLORREF DepthCue::FadeLine(COLORREF colour, const DepthPoint& a, const DepthPoint& b) const {
-    return Fade(colour, float((double(a.depth) + double(b.depth)) * kHalf));
+    // Halved before the sum, so that two finite depths never sum beyond the float range.
+    return Fade(colour, float(double(a.depth) * kHalf + double(b.depth) * kHalf));
 }
 
 }  // namespace sceneview
