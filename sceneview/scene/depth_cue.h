@@ -47,6 +47,8 @@ class DepthCue {
     float far_ = 0.0f;
     float farFraction_ = 1.0f;
     bool on_ = false;
+    // 1 / (far - near): the share of the range a unit of depth is.
+    double perDepth_ = 0.0;
 };
 
 }  // namespace sceneview
