@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sceneview/scene/point4.h>
+#include <sceneview/scene_export.h>
 
 #include <cstdint>
 
@@ -31,7 +32,7 @@ struct MouseReading {
 
 // Turns left-button drags inside the scene's window into rotation angles; the right button
 // resets them. Polled once per frame, it handles no messages.
-class MouseRotator {
+class SCENEVIEW_SCENE_EXPORT MouseRotator {
   public:
     // Cursor x at the start of the drag or its last rotating move; 0 when idle.
     std::int32_t lastX;

@@ -10,10 +10,11 @@
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 namespace sceneview {
 
-class BufferedDC : public DrawingContext {
+class SCENEVIEW_SCENE_EXPORT BufferedDC : public DrawingContext {
   public:
     // Buffers `area` of `target` (its logical coordinates), or the target's clip box when `area`
     // is null. `target` must outlive the surface; a null target gives a surface that draws

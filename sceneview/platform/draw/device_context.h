@@ -12,6 +12,7 @@
 #include <sceneview/platform/draw/drawing_constants.h>
 #include <sceneview/platform/draw/raster_device.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ class Bitmap;
 class GdiObject;
 class Pen;
 
-class DeviceContext {
+class SCENEVIEW_SCENE_EXPORT DeviceContext {
   public:
     // A memory context: draws into the bitmap selected into it, the stock 1x1 one at first.
     static DeviceContext* CreateMemory();

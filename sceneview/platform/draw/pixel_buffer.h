@@ -7,13 +7,14 @@
 // draw text into the same memory without a copy; colours cross the API as COLORREF.
 
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace sceneview {
 
-class PixelBuffer {
+class SCENEVIEW_SCENE_EXPORT PixelBuffer {
   public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height);

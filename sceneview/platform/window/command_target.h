@@ -7,10 +7,11 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/message_map.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
-class CommandTarget {
+class SCENEVIEW_WINDOW_EXPORT CommandTarget {
   public:
     CommandTarget() = default;
     virtual ~CommandTarget();

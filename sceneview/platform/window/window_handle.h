@@ -7,6 +7,7 @@
 // control, a timer callback's window) without the native window knowing Window itself.
 
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/window_export.h>
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ class Window;
 // A timer callback: called instead of posting WM_TIMER when given to SetTimer.
 using TIMERPROC = void (*)(Window* window, UINT message, UINT id, std::uint32_t timeMs);
 
-class WindowHandle {
+class SCENEVIEW_WINDOW_EXPORT WindowHandle {
   public:
     virtual ~WindowHandle() = default;
     WindowHandle(const WindowHandle&) = delete;
