@@ -5,8 +5,8 @@
 # static ones. For each it checks what landed there, runs the programs from the build tree and
 # from the install, and builds and runs programs against the install: a consumer of the scene
 # component alone, which must need neither Qt Widgets nor xcb; one of the window component; the
-# example that saves a picture, with CMake and with pkg-config; and one that includes every
-# installed header between Xlib's and GLib's.
+# example that saves a picture, with CMake and with pkg-config; a plugin with the library inside;
+# and one that includes every installed header between Xlib's and GLib's.
 # Usage: test-install.sh SOURCE_DIR   (INSTALL_TEST_JOBS: parallel build jobs, 8 by default)
 set -euo pipefail
 source=$(cd "$1" && pwd)
@@ -225,6 +225,18 @@ check_consumers() {
     "$cxx" -std=c++20 "$consumer/window_consumer.cpp" -o "$dir/window_consumer_pc" "${rpath[@]}" \
         $(pkg-config --cflags sceneview-window) $(pkg-config "${static[@]}" --libs sceneview-window)
     "$dir/window_consumer_pc"
+
+    # The scene library inside a shared object of one's own, loaded as a plugin is (by Python's
+    # ctypes). The plugin hides its own names, as plugins do; a static library's must not show
+    # from it either.
+    # shellcheck disable=SC2046
+    "$cxx" -std=c++20 -shared -fPIC -fvisibility=hidden -fvisibility-inlines-hidden "$consumer/plugin.cpp" -o "$dir/plugin.so" "${rpath[@]}" \
+        $(pkg-config --cflags sceneview) $(pkg-config "${static[@]}" --libs sceneview)
+    if nm -D --defined-only -C "$dir/plugin.so" | grep -q 'sceneview::'; then
+        fail "$kind: the plugin shows the library's names"
+    fi
+    [ "$(python3 -c 'import ctypes, sys; print(ctypes.CDLL(sys.argv[1]).sceneview_plugin_fit())' \
+        "$dir/plugin.so")" = 1 ] || fail "$kind: the plugin did not fit its view"
 
     # Every installed header between Xlib's and GLib's, in both orders, warning-free. The headers
     # are named by what the install holds, so a new one is covered; -I (not -isystem) keeps the
