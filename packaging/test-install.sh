@@ -7,16 +7,16 @@
 # component alone, which must need neither Qt Widgets nor xcb; one of the window component; the
 # example that saves a picture, with CMake and with pkg-config; a plugin with the library inside;
 # and one that includes every installed header between Xlib's and GLib's.
-# Usage: test-install.sh SOURCE_DIR   (INSTALL_TEST_JOBS: parallel build jobs, 8 by default)
+# Usage: test-install.sh SOURCE_TREE   (INSTALL_TEST_JOBS: parallel build jobs, 8 by default)
 set -euo pipefail
-source=$(cd "$1" && pwd)
-consumer=$source/packaging/consumer
-example=$source/examples/offscreen_box
+tree=$(cd "$1" && pwd)
+consumer=$tree/packaging/consumer
+example=$tree/examples/offscreen_box
 jobs=${INSTALL_TEST_JOBS:-8}
 cxx=${CXX:-c++}
 outer_pkg_config_path=${PKG_CONFIG_PATH:-}
 work=$(mktemp -d)
-. "$source/tools/runtime-dir.sh"
+. "$tree/tools/runtime-dir.sh"
 trap 'remove_private_runtime_dir; rm -rf "$work"' EXIT
 ensure_runtime_dir
 
@@ -37,7 +37,7 @@ build_and_install() {
     local kind=$1 start=$SECONDS
     shift
     local build=$work/$kind/build prefix=$work/$kind/prefix built
-    quietly cmake -S "$source" -B "$build" -G Ninja "$@"
+    quietly cmake -S "$tree" -B "$build" -G Ninja "$@"
     quietly cmake --build "$build" -j "$jobs"
     quietly cmake --install "$build" --prefix "$prefix"
     built=$(cd "$build/bin" && echo *)
@@ -123,7 +123,7 @@ check_libraries() {
     [ "$kind" = shared ] || return 0
     local raster_functions
     raster_functions=$(sed -n 's/^[A-Za-z].*[ *&]\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' \
-        "$source/sceneview/platform/draw/raster.h" | sort -u | paste -sd'|')
+        "$tree/sceneview/platform/draw/raster.h" | sort -u | paste -sd'|')
     [ -n "$raster_functions" ] || fail "found no function in raster.h"
     for name in scene window; do
         lib=$prefix/lib/libsceneview_$name.so
@@ -171,6 +171,7 @@ check_box_picture() {
         exit 1
     fi
 }
+
 # The consumers, the example and the clashing headers against one install. pkg-config links a
 # static install with --static (its private requirements: the Qt and xcb libraries), and a
 # program on a shared install in a prefix of its own is given the library folder as run path.
@@ -230,7 +231,8 @@ check_consumers() {
     # ctypes). The plugin hides its own names, as plugins do; a static library's must not show
     # from it either.
     # shellcheck disable=SC2046
-    "$cxx" -std=c++20 -shared -fPIC -fvisibility=hidden -fvisibility-inlines-hidden "$consumer/plugin.cpp" -o "$dir/plugin.so" "${rpath[@]}" \
+    "$cxx" -std=c++20 -shared -fPIC -fvisibility=hidden -fvisibility-inlines-hidden \
+        "$consumer/plugin.cpp" -o "$dir/plugin.so" "${rpath[@]}" \
         $(pkg-config --cflags sceneview) $(pkg-config "${static[@]}" --libs sceneview)
     if nm -D --defined-only -C "$dir/plugin.so" | grep -q 'sceneview::'; then
         fail "$kind: the plugin shows the library's names"
