@@ -10,13 +10,14 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/scene/depth_point.h>
+#include <sceneview/scene_export.h>
 
 namespace sceneview {
 
 class SceneView;
 
 /// How a colour fades with depth.
-class DepthCue {
+class SCENEVIEW_SCENE_EXPORT DepthCue {
   public:
     /// The fraction of its colour the farthest line keeps unless told otherwise.
     static constexpr float kDefaultFarFraction = 0.4f;
