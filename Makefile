@@ -3,14 +3,20 @@
 BUILD     ?= build
 GENERATOR ?= Ninja
 JOBS      ?= $(shell nproc)
-CONFIGURE  = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DSCENEVIEW_WERROR=ON
+# Where `make install` puts the programs and the library: a prefix of one's own needs no root.
+PREFIX    ?= $(HOME)/.local
+# ON or OFF: shared or static libraries. Empty keeps what the build folder has (static at first).
+SHARED    ?=
+CONFIGURE  = cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DSCENEVIEW_WERROR=ON \
+             $(if $(SHARED),-DBUILD_SHARED_LIBS=$(SHARED))
 # `make run` writes its configure and build output here and shows it only when a stage fails.
 RUN_LOG    = $(BUILD)/run-build.log
-# A build folder that `make run` makes leaves the tests and benchmarks out: they need packages
-# of their own. One that exists keeps its choice; `make build` and `make test` turn them on.
+# A build folder that `make run` or `make install` makes leaves the tests and benchmarks out: they
+# need packages of their own. One that exists keeps its choice; `make build` and `make test` turn
+# them on.
 RUN_OPTIONS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DSCENEVIEW_BUILD_TESTS=OFF -DSCENEVIEW_BUILD_BENCHMARKS=OFF)
 
-.PHONY: all deps configure build run run-boxview test docs fuzz bench soak screenshots format clean
+.PHONY: all deps configure build run run-boxview install test docs fuzz bench soak screenshots format clean
 
 all: build
 
@@ -23,16 +29,22 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Installs, configures and builds only what the program needs, one line a stage, and starts it.
-define run-program
+# Installs the packages building and running need, configures, and builds $(2) (what $(1) names),
+# one line a stage.
+define quiet-build
 	@tools/install-deps.sh run
 	@mkdir -p $(BUILD) && : >$(RUN_LOG)
 	@echo "Configuring…"
 	@$(CONFIGURE) $(RUN_OPTIONS) >>$(RUN_LOG) 2>&1 || \
 		{ cat $(RUN_LOG) >&2; echo "Configuring failed (the log above is $(RUN_LOG))" >&2; exit 1; }
 	@echo "Building $(1)…"
-	@cmake --build $(BUILD) -j $(JOBS) --target $(1) >>$(RUN_LOG) 2>&1 || \
+	@cmake --build $(BUILD) -j $(JOBS) $(2) >>$(RUN_LOG) 2>&1 || \
 		{ cat $(RUN_LOG) >&2; echo "Building $(1) failed (the log above is $(RUN_LOG))" >&2; exit 1; }
+endef
+
+# Builds only what the program needs and starts it.
+define run-program
+	$(call quiet-build,$(1),--target $(1))
 	@tools/run-program.sh $(BUILD) $(1)
 endef
 
@@ -41,6 +53,14 @@ run:
 
 run-boxview:
 	$(call run-program,boxview)
+
+# The programs (with desktop entries, icons and AppStream entries) and the library (headers, CMake
+# package, pkg-config files) under PREFIX; with sudo when PREFIX is not yours to write.
+install:
+	$(call quiet-build,the programs and the library,)
+	@echo "Installing into $(PREFIX)…"
+	@if mkdir -p "$(PREFIX)" 2>/dev/null && [ -w "$(PREFIX)" ]; then sudo=; else sudo=sudo; fi; \
+	$$sudo cmake --install $(BUILD) --prefix "$(PREFIX)" >>$(RUN_LOG) 2>&1 || { cat $(RUN_LOG) >&2; exit 1; }
 
 # Every test: the build, then unit, widget, end-to-end on a private X server, soak, install;
 # then the same libraries, tests and programs built with sanitizers, and a short fuzzing run.

@@ -18,6 +18,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev
     xvfb xdotool imagemagick poppler-utils locales weston
     desktop-file-utils appstream clang-format clang-tidy shellcheck python3
+    libx11-dev libglib2.0-dev
     clang libclang-rt-dev valgrind
     doxygen
 )

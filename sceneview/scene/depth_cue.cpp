@@ -24,6 +24,7 @@ DepthCue::DepthCue(float nearDepth, float farDepth, float farFraction)
     farFraction_ = farFraction < 0.0f ? 0.0f : (farFraction > 1.0f ? 1.0f : farFraction);
     const double range = double(farDepth) - double(nearDepth);
     on_ = farFraction_ < 1.0f && std::isfinite(range) && range > 0.0;
+    perDepth_ = on_ ? 1.0 / range : 0.0;
 }
 
 DepthCue DepthCue::ForBox(const SceneView& view, float farFraction) {
@@ -33,7 +34,7 @@ DepthCue DepthCue::ForBox(const SceneView& view, float farFraction) {
 
 float DepthCue::Factor(float depth) const {
     if (!on_ || std::isnan(depth)) return 1.0f;
-    const double t = (double(depth) - near_) / (double(far_) - near_);
+    const double t = (double(depth) - near_) * perDepth_;
     const double clamped = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
     return float(1.0 - clamped * (1.0 - double(farFraction_)));
 }
@@ -46,7 +47,8 @@ COLORREF DepthCue::Fade(COLORREF colour, float depth) const {
 }
 
 COLORREF DepthCue::FadeLine(COLORREF colour, const DepthPoint& a, const DepthPoint& b) const {
-    return Fade(colour, float((double(a.depth) + double(b.depth)) * kHalf));
+    // Halved before the sum, so that two finite depths never sum beyond the float range.
+    return Fade(colour, float(double(a.depth) * kHalf + double(b.depth) * kHalf));
 }
 
 }  // namespace sceneview

@@ -10,13 +10,14 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/scene/depth_point.h>
+#include <sceneview/scene_export.h>
 
 namespace sceneview {
 
 class SceneView;
 
 /// How a colour fades with depth.
-class DepthCue {
+class SCENEVIEW_SCENE_EXPORT DepthCue {
   public:
     /// The fraction of its colour the farthest line keeps unless told otherwise.
     static constexpr float kDefaultFarFraction = 0.4f;
@@ -47,6 +48,8 @@ class DepthCue {
     float far_ = 0.0f;
     float farFraction_ = 1.0f;
     bool on_ = false;
+    // 1 / (far - near): the share of the range a unit of depth is.
+    double perDepth_ = 0.0;
 };
 
 }  // namespace sceneview

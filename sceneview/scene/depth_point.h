@@ -12,6 +12,7 @@
 
 #include <sceneview/scene/matrix4.h>
 #include <sceneview/scene/point4.h>
+#include <sceneview/scene_export.h>
 
 #include <cstddef>
 
@@ -31,11 +32,11 @@ struct DepthPoint {
 };
 
 /// The depth of a point as Project returns it (window x, y, clip z, clip w).
-float ClipDepth(Point4 projected);
+SCENEVIEW_SCENE_EXPORT float ClipDepth(Point4 projected);
 
 /// A view's projection as one frame uses it, taken without changing the view: the view's
 /// combined matrix and viewport size at the time it is made.
-class DepthProjection {
+class SCENEVIEW_SCENE_EXPORT DepthProjection {
   public:
     /// Projects nothing useful until made from a view.
     DepthProjection() = default;
@@ -63,6 +64,7 @@ struct DepthRange {
 
 /// The nearest and the farthest depth of the eight corners of the box from `boxMin` to `boxMax`;
 /// NaN when a corner has no depth.
-DepthRange BoxDepthRange(const DepthProjection& projection, Point4 boxMin, Point4 boxMax);
+SCENEVIEW_SCENE_EXPORT DepthRange BoxDepthRange(const DepthProjection& projection, Point4 boxMin,
+                                                Point4 boxMax);
 
 }  // namespace sceneview

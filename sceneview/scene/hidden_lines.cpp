@@ -201,44 +201,51 @@ void CoverNarrow(float* depth, int width, const DepthPoint& a, const DepthPoint&
     const float gy = float(plane.gy);
     const float atOrigin = float(plane.At(double(left), double(top)));
 #if defined(__SSE2__)
+    // A pixel that is not to change gets a NaN depth (all bits set), and minps keeps the old
+    // depth wherever its first operand is NaN: one instruction in place of a blend.
     const float gx = float(plane.gx);
-    const __m128 rampX = _mm_setr_ps(0.0f, gx, 2.0f * gx, 3.0f * gx);
-    const __m128 groupX = _mm_set1_ps(4.0f * gx);
+    const __m128 firstGroup =
+        _mm_add_ps(_mm_set1_ps(atOrigin), _mm_setr_ps(0.0f, gx, 2.0f * gx, 3.0f * gx));
+    const __m128 secondGroup = _mm_add_ps(firstGroup, _mm_set1_ps(float(kGroup) * gx));
+    const __m128 perRowDepth = _mm_set1_ps(gy);
     const __m128i columns = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i inFirst = _mm_cmplt_epi32(columns, _mm_set1_epi32(right - left + 1));
-    const __m128i inSecond = _mm_cmplt_epi32(columns, _mm_set1_epi32(right - left + 1 - kGroup));
-    __m128i row[3], perRow[3], secondGroup[3];
-    for (int e = 0; e < 3; ++e) {
-        const int s = edges[e].perColumn;
-        row[e] =
-            _mm_add_epi32(_mm_set1_epi32(edges[e].atOrigin), _mm_setr_epi32(0, s, 2 * s, 3 * s));
-        perRow[e] = _mm_set1_epi32(edges[e].perRow);
-        secondGroup[e] = _mm_set1_epi32(kGroup * s);
-    }
-    const bool two = right - left + 1 > kGroup;
-    const __m128i below = _mm_set1_epi32(-1);
-    for (int y = top; y <= bottom; ++y) {
-        float* at = depth + std::size_t(y) * std::size_t(width) + std::size_t(left);
-        const __m128 rowDepth = _mm_add_ps(_mm_set1_ps(atOrigin + gy * float(y - top)), rampX);
-        const __m128i outside = _mm_or_si128(_mm_or_si128(row[0], row[1]), row[2]);
-        const __m128 mask =
-            _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(outside, below), inFirst));
-        const __m128 old = _mm_loadu_ps(at);
-        const __m128 nearer = _mm_min_ps(old, rowDepth);
-        _mm_storeu_ps(at, _mm_or_ps(_mm_and_ps(mask, nearer), _mm_andnot_ps(mask, old)));
-        if (two) {
-            const __m128i outside2 =
-                _mm_or_si128(_mm_or_si128(_mm_add_epi32(row[0], secondGroup[0]),
-                                          _mm_add_epi32(row[1], secondGroup[1])),
-                             _mm_add_epi32(row[2], secondGroup[2]));
-            const __m128 mask2 =
-                _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(outside2, below), inSecond));
-            const __m128 old2 = _mm_loadu_ps(at + kGroup);
-            const __m128 nearer2 = _mm_min_ps(old2, _mm_add_ps(rowDepth, groupX));
-            _mm_storeu_ps(at + kGroup,
-                          _mm_or_ps(_mm_and_ps(mask2, nearer2), _mm_andnot_ps(mask2, old2)));
-        }
-        for (int e = 0; e < 3; ++e) row[e] = _mm_add_epi32(row[e], perRow[e]);
+    const int count = right - left + 1;
+    const __m128i pastFirst = _mm_cmpgt_epi32(columns, _mm_set1_epi32(count - 1));
+    const __m128i pastSecond = _mm_cmpgt_epi32(columns, _mm_set1_epi32(count - 1 - kGroup));
+    // The three edge functions at the first group's pixels and at the second's, kept in
+    // registers of their own.
+    const auto lanesOf = [&](const EdgeFunction& e, int first) {
+        const int s = e.perColumn;
+        return _mm_add_epi32(_mm_set1_epi32(e.atOrigin + first * s),
+                             _mm_setr_epi32(0, s, 2 * s, 3 * s));
+    };
+    __m128i ab = lanesOf(edges[0], 0), bc = lanesOf(edges[1], 0), ca = lanesOf(edges[2], 0);
+    __m128i ab2 = lanesOf(edges[0], kGroup), bc2 = lanesOf(edges[1], kGroup),
+            ca2 = lanesOf(edges[2], kGroup);
+    const __m128i abDown = _mm_set1_epi32(edges[0].perRow);
+    const __m128i bcDown = _mm_set1_epi32(edges[1].perRow);
+    const __m128i caDown = _mm_set1_epi32(edges[2].perRow);
+    constexpr int kSignBit = 31;
+    const auto write = [](float* at, __m128i e0, __m128i e1, __m128i e2, __m128i past,
+                          __m128 depths) {
+        const __m128i outside =
+            _mm_or_si128(_mm_srai_epi32(_mm_or_si128(_mm_or_si128(e0, e1), e2), kSignBit), past);
+        const __m128 masked = _mm_or_ps(depths, _mm_castsi128_ps(outside));
+        _mm_storeu_ps(at, _mm_min_ps(masked, _mm_loadu_ps(at)));
+    };
+    const bool two = count > kGroup;
+    float rowsDown = 0.0f;  // whole numbers, exact
+    float* at = depth + std::size_t(top) * std::size_t(width) + std::size_t(left);
+    for (int y = top; y <= bottom; ++y, rowsDown += 1.0f, at += width) {
+        const __m128 down = _mm_mul_ps(perRowDepth, _mm_set1_ps(rowsDown));
+        write(at, ab, bc, ca, pastFirst, _mm_add_ps(firstGroup, down));
+        if (two) write(at + kGroup, ab2, bc2, ca2, pastSecond, _mm_add_ps(secondGroup, down));
+        ab = _mm_add_epi32(ab, abDown);
+        bc = _mm_add_epi32(bc, bcDown);
+        ca = _mm_add_epi32(ca, caDown);
+        ab2 = _mm_add_epi32(ab2, abDown);
+        bc2 = _mm_add_epi32(bc2, bcDown);
+        ca2 = _mm_add_epi32(ca2, caDown);
     }
 #else
     const float gx = float(plane.gx);
@@ -408,13 +415,11 @@ void HiddenLines::AddTriangles(const Point4* corners, std::size_t triangleCount)
 void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const DepthPoint& pc) {
     if (width_ == 0 || height_ == 0) return;
     if (!Finite(pa) || !Finite(pb) || !Finite(pc)) return;
-    const auto far = [this](const DepthPoint& p) {
-        return p.x < -kMaxCornerOffset || p.y < -kMaxCornerOffset ||
-               p.x > width_ + kMaxCornerOffset || p.y > height_ + kMaxCornerOffset;
-    };
-    if (far(pa) || far(pb) || far(pc)) return;
     const int minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
     const int minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    if (minX < -kMaxCornerOffset || minY < -kMaxCornerOffset || maxX > width_ + kMaxCornerOffset ||
+        maxY > height_ + kMaxCornerOffset)
+        return;
     const int left = std::max(minX, 0), right = std::min(maxX, width_ - 1);
     const int top = std::max(minY, 0), bottom = std::min(maxY, height_ - 1);
     if (left > right || top > bottom) return;

@@ -18,6 +18,7 @@
 #include <sceneview/scene/depth_cue.h>
 #include <sceneview/scene/depth_point.h>
 #include <sceneview/scene/point4.h>
+#include <sceneview/scene_export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,7 @@ enum class Hiding { On, Off };
 
 /// Surfaces that hide lines, for one frame: a depth buffer of them at the frame's resolution,
 /// and the lines drawn through it as their visible runs.
-class HiddenLines {
+class SCENEVIEW_SCENE_EXPORT HiddenLines {
   public:
     /// The bias that keeps a surface's own edges visible: a line's pixel is hidden only where
     /// it lies farther than the nearest surface there by more than

@@ -2,11 +2,13 @@
 
 #pragma once
 
+#include <sceneview/scene_export.h>
+
 namespace sceneview {
 
 /// A 4x4 single-precision matrix, row-major: row i, column j at m[4 * i + j]. Points are column
 /// vectors multiplied on the right, so a translation sits in column 3.
-struct Matrix4 {
+struct SCENEVIEW_SCENE_EXPORT Matrix4 {
     /// Number of rows (and columns).
     static constexpr int kOrder = 4;
     /// Number of elements.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sceneview/scene/point4.h>
+#include <sceneview/scene_export.h>
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ struct MouseReading {
 /// ReadMouse and Update read the real pointer over a window and live in the window half of the
 /// library (SceneView::scene_window); Advance and the state work off screen, with
 /// SceneView::scene alone.
-class MouseRotator {
+class SCENEVIEW_SCENE_EXPORT MouseRotator {
   public:
     /// Cursor x at the start of the drag or its last rotating move; 0 when idle.
     std::int32_t lastX;

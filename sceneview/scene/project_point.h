@@ -12,6 +12,7 @@
 #include <sceneview/platform/draw/pixel.h>
 #include <sceneview/scene/matrix4.h>
 #include <sceneview/scene/point4.h>
+#include <sceneview/scene_export.h>
 
 #include <cstddef>
 #include <cstring>
@@ -183,8 +184,9 @@ inline void ProjectPoints(const Matrix4& m, float width, float height, const Poi
 /// window x and y for each. A mesh's whole frame goes through here, so the vector versions put a
 /// point in each lane rather than a row, and need only the rows for x, y and w; every version
 /// gives the plain one's pixels.
-void ProjectToPixels(const Matrix4& m, float width, float height, const float* x, const float* y,
-                     const float* z, int* pixelX, int* pixelY, std::size_t count);
+SCENEVIEW_SCENE_EXPORT void ProjectToPixels(const Matrix4& m, float width, float height,
+                                            const float* x, const float* y, const float* z,
+                                            int* pixelX, int* pixelY, std::size_t count);
 
 /// The plain version, which the others must match.
 inline void ProjectToPixelsScalar(const Matrix4& m, float width, float height, const float* x,
@@ -199,9 +201,9 @@ inline void ProjectToPixelsScalar(const Matrix4& m, float width, float height, c
 
 #if defined(__SSE2__)
 /// Two points to a register.
-void ProjectToPixelsSse2(const Matrix4& m, float width, float height, const float* x,
-                         const float* y, const float* z, int* pixelX, int* pixelY,
-                         std::size_t count);
+SCENEVIEW_SCENE_EXPORT void ProjectToPixelsSse2(const Matrix4& m, float width, float height,
+                                                const float* x, const float* y, const float* z,
+                                                int* pixelX, int* pixelY, std::size_t count);
 #endif
 
 // The build itself stays plain x86-64: the AVX version is compiled for AVX on its own (GCC's and
@@ -210,10 +212,11 @@ void ProjectToPixelsSse2(const Matrix4& m, float width, float height, const floa
 /// Defined where ProjectToPixelsAvx and ProjectionHasAvx exist.
 #define SCENEVIEW_PROJECT_AVX 1
 /// Four points to a register; call it only where ProjectionHasAvx() is true.
-void ProjectToPixelsAvx(const Matrix4& m, float width, float height, const float* x, const float* y,
-                        const float* z, int* pixelX, int* pixelY, std::size_t count);
+SCENEVIEW_SCENE_EXPORT void ProjectToPixelsAvx(const Matrix4& m, float width, float height,
+                                               const float* x, const float* y, const float* z,
+                                               int* pixelX, int* pixelY, std::size_t count);
 /// True where the processor and the system run AVX code.
-bool ProjectionHasAvx();
+SCENEVIEW_SCENE_EXPORT bool ProjectionHasAvx();
 #endif
 
 }  // namespace sceneview

@@ -6,6 +6,7 @@
 #include <sceneview/scene/mouse_rotator.h>
 #include <sceneview/scene/point4.h>
 #include <sceneview/scene/project_point.h>
+#include <sceneview/scene_export.h>
 
 #include <cstddef>
 #include <string>
@@ -43,7 +44,7 @@ struct Viewport {
 /// SceneView::scene_window (pkg-config `sceneview-window`, which brings in Qt Widgets and xcb);
 /// a program linked without it finds them undefined. Off screen, call SetViewport and FitToBox
 /// where AttachWindow would, and hand MouseRotator::Advance the pointer readings yourself.
-class SceneView {
+class SCENEVIEW_SCENE_EXPORT SceneView {
   public:
     /// Projection matrix.
     Matrix4 projection;
@@ -169,9 +170,9 @@ inline Point4 SceneView::Project(Point4 p) {
 }
 
 /// Distance at which the extent from b to a fills a field of view of fov degrees.
-double FitDistance(double fov, double a, double b);
+SCENEVIEW_SCENE_EXPORT double FitDistance(double fov, double a, double b);
 
 /// The corner label "(x, y, z)" with one decimal each.
-std::string FormatCoordinates(float x, float y, float z);
+SCENEVIEW_SCENE_EXPORT std::string FormatCoordinates(float x, float y, float z);
 
 }  // namespace sceneview

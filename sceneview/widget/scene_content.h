@@ -15,6 +15,7 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/scene/point4.h>
+#include <sceneview/widget_export.h>
 
 #include <functional>
 #include <optional>
@@ -28,7 +29,7 @@ class SceneView;
 
 /// A surface z = f(x, y) given by its heights over a regular grid of the x-y plane, drawn as a
 /// wireframe: each height joined to its neighbours along the row and along the column.
-struct GridSurface {
+struct SCENEVIEW_WIDGET_EXPORT GridSurface {
     /// The grid's size; a surface whose heights are not columns times rows values draws nothing.
     ///@{
     int columns = 0;
@@ -106,7 +107,7 @@ using PaintHook = std::function<void(DrawingContext& dc, SceneView& view)>;
 
 /// Everything a SceneWidget shows, drawn in this order: surfaces, line strips, the box, the
 /// points with their labels, then the paint hook.
-struct SceneContent {
+struct SCENEVIEW_WIDGET_EXPORT SceneContent {
     /// Wireframe surfaces.
     std::vector<GridSurface> surfaces;
     /// Polylines.

@@ -33,6 +33,7 @@
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/widget/scene_content.h>
 #include <sceneview/widget/view_text.h>
+#include <sceneview/widget_export.h>
 
 #include <QPointF>
 #include <QString>
@@ -51,10 +52,10 @@ enum class StandardView {
 };
 
 /// The angles of a standard view, as SceneView::SetRotation takes them.
-ViewState StandardViewAngles(StandardView view);
+SCENEVIEW_WIDGET_EXPORT ViewState StandardViewAngles(StandardView view);
 
 /// A QWidget showing a scene, as the file describes.
-class SceneWidget : public QWidget {
+class SCENEVIEW_WIDGET_EXPORT SceneWidget : public QWidget {
     Q_OBJECT
     /// The rotation about X, Y and Z in degrees.
     Q_PROPERTY(QVector3D angles READ Angles WRITE SetAngles NOTIFY AnglesChanged)

@@ -8,6 +8,8 @@
 /// are written in the C locale and read back to the same bits, so a pasted view is the copied
 /// one exactly.
 
+#include <sceneview/widget_export.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,12 +42,12 @@ struct ViewState {
 
 /// The text of a view, as `view 45 10 0 2`: each angle in the fewest digits that read back to
 /// the same float.
-std::string FormatViewText(const ViewState& view);
+SCENEVIEW_WIDGET_EXPORT std::string FormatViewText(const ViewState& view);
 
 /// The view a text names, or nothing when the text is not exactly `view`, three finite angles
 /// and a whole zoom within the limits, separated by blanks (spaces, tabs, line ends). Angles
 /// beyond a full turn are brought into (-360, 360) as a drag does; a zoom outside the limits, a
 /// missing or extra field, a comma or a text of more than 256 characters is refused.
-std::optional<ViewState> ParseViewText(std::string_view text);
+SCENEVIEW_WIDGET_EXPORT std::optional<ViewState> ParseViewText(std::string_view text);
 
 }  // namespace sceneview

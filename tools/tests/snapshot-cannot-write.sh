@@ -5,6 +5,7 @@
 set -euo pipefail
 build=$1
 tools=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../runtime-dir.sh
 . "$tools/runtime-dir.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; remove_private_runtime_dir' EXIT

@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$1
 tools=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../runtime-dir.sh
 . "$tools/runtime-dir.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; remove_private_runtime_dir' EXIT
@@ -39,8 +40,12 @@ for c in "${bad[@]}"; do
     [ "$status" -ne 0 ] || { echo "'$args' was taken" >&2; exit 1; }
     [ "$lines" -eq 1 ] || { echo "'$args' gave $lines lines: $(cat "$work/stderr")" >&2; exit 1; }
     grep -qF -- "$word" "$work/stderr" || { echo "'$args': $(cat "$work/stderr")" >&2; exit 1; }
-    [ -z "$(ls "$work" | grep -v -e '^stdout$' -e '^stderr$')" ] ||
-        { echo "'$args' wrote a file" >&2; exit 1; }
+    for written in "$work"/*; do
+        case "${written##*/}" in
+            stdout | stderr) ;;
+            *) echo "'$args' wrote ${written##*/}" >&2; exit 1 ;;
+        esac
+    done
     echo "'$args': $(cat "$work/stderr")"
 done
 
@@ -49,8 +54,10 @@ for out in "$work/no-such-folder/a.png" "$work/no-such-folder/a.svg" "$work/no-s
     status=0
     "$snapshot" wavegrid "$out" >/dev/null 2>"$work/stderr" || status=$?
     [ "$status" -ne 0 ] || { echo "$out: no failure" >&2; exit 1; }
-    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -qF "cannot write $out: " "$work/stderr" ||
-        { echo "$out: $(cat "$work/stderr")" >&2; exit 1; }
+    if [ "$(wc -l <"$work/stderr")" -ne 1 ] || ! grep -qF "cannot write $out: " "$work/stderr"; then
+        echo "$out: $(cat "$work/stderr")" >&2
+        exit 1
+    fi
 done
 
 # The values it takes.

@@ -11,11 +11,12 @@
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 namespace sceneview {
 
 /// A DrawingContext for one frame, shown in one block transfer as the file describes.
-class BufferedDC : public DrawingContext {
+class SCENEVIEW_SCENE_EXPORT BufferedDC : public DrawingContext {
   public:
     /// Buffers `area` of `target` (its logical coordinates), or the target's clip box when `area`
     /// is null. `target` must outlive the surface; a null target gives a surface that draws

@@ -6,6 +6,8 @@
 /// The font every drawing context draws its text in: the dialog font. No font is ever selected
 /// into a context; the windowing side sets this one once it knows the dialog font.
 
+#include <sceneview/scene_export.h>
+
 #include <string>
 
 namespace sceneview {
@@ -24,10 +26,10 @@ inline constexpr int kFallbackFontPixelSize = 11;
 
 /// Makes `family` at `pixelSize` pixels the font of every context's text. A null or empty family
 /// keeps the current family; a size of 0 or below keeps the current size.
-void SetDefaultFont(const char* family, int pixelSize);
+SCENEVIEW_SCENE_EXPORT void SetDefaultFont(const char* family, int pixelSize);
 /// The current default font.
-const FontSpec& GetDefaultFont();
+SCENEVIEW_SCENE_EXPORT const FontSpec& GetDefaultFont();
 /// Changes whenever the default font changes, so renderers know when to rebuild their font.
-unsigned DefaultFontGeneration();
+SCENEVIEW_SCENE_EXPORT unsigned DefaultFontGeneration();
 
 }  // namespace sceneview

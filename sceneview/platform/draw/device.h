@@ -11,13 +11,14 @@
 #include <sceneview/platform/draw/paint_styles.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 #include <cstdint>
 
 namespace sceneview {
 
 /// A drawing target in device units.
-class Device {
+class SCENEVIEW_SCENE_EXPORT Device {
   public:
     Device() = default;
     Device(const Device&) = delete;

@@ -13,6 +13,7 @@
 #include <sceneview/platform/draw/drawing_constants.h>
 #include <sceneview/platform/draw/raster_device.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,7 @@ class GdiObject;
 class Pen;
 
 /// A handle-level context (an HDC) as the file describes it: the state behind a DrawingContext.
-class DeviceContext {
+class SCENEVIEW_SCENE_EXPORT DeviceContext {
   public:
     /// A memory context: draws into the bitmap selected into it, the stock 1x1 one at first.
     static DeviceContext* CreateMemory();

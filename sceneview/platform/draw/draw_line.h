@@ -9,6 +9,7 @@
 #include <sceneview/platform/draw/paint_styles.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,8 @@ namespace sceneview {
 /// is the position in the dash pattern of the start pixel; a dashed line advances it past the
 /// whole line, visible or not, so that the next line continues the pattern. Returns how many
 /// pixels were stepped, which is never more than the visible part.
-std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to, const LineStyle& style,
-                      int* dashPhase);
+SCENEVIEW_SCENE_EXPORT std::int64_t DrawLine(PixelBuffer& buffer, Point from, Point to,
+                                             const LineStyle& style, int* dashPhase);
 
 /// True when `p` is a pixel of `buffer`.
 inline bool IsInside(const PixelBuffer& buffer, Point p) {

@@ -20,6 +20,7 @@
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 #include <cstdint>
 #include <string>
@@ -35,30 +36,30 @@ using HDC = DeviceContext*;
 /// A context drawing into an existing buffer (origin top-left, one unit per pixel) for `owner`,
 /// which the windowing layer reads back to find the window drawn on. The buffer must outlive the
 /// context.
-HDC CreateSurfaceDC(PixelBuffer* surface, void* owner);
+SCENEVIEW_SCENE_EXPORT HDC CreateSurfaceDC(PixelBuffer* surface, void* owner);
 /// A memory context that draws into the bitmap selected into it (a stock 1x1 bitmap at first).
 /// Every memory context is a 32-bit raster, whatever `target` is; null is allowed.
-HDC CreateCompatibleDC(HDC target);
+SCENEVIEW_SCENE_EXPORT HDC CreateCompatibleDC(HDC target);
 /// A context drawing through `device`, which the caller keeps alive (tests use a RecordingDevice).
-HDC CreateDeviceDC(Device* device);
+SCENEVIEW_SCENE_EXPORT HDC CreateDeviceDC(Device* device);
 /// A printing context drawing onto one PDF page of `page` units written to `path`, a unit a
 /// pixel of the picture (an empty page makes it A4); null when the file cannot be opened or no
 /// QGuiApplication exists. The document is finished by EndDoc or DeleteDC.
-HDC CreatePdfDC(const std::string& path, Size page = Size{});
+SCENEVIEW_SCENE_EXPORT HDC CreatePdfDC(const std::string& path, Size page = Size{});
 /// A printing context drawing one SVG picture of `page` pixels written to `path`; null when the
 /// page is empty or the file cannot be opened. Texts need a QGuiApplication. The picture is
 /// finished by EndDoc or DeleteDC.
-HDC CreateSvgDC(const std::string& path, Size page);
+SCENEVIEW_SCENE_EXPORT HDC CreateSvgDC(const std::string& path, Size page);
 /// Finishes the PDF or SVG document of a printing context and writes the file; FALSE for other
 /// contexts, and when the file could not be written.
-BOOL EndDoc(HDC dc);
+SCENEVIEW_SCENE_EXPORT BOOL EndDoc(HDC dc);
 /// Deletes a context; FALSE when `dc` is not a live context.
-BOOL DeleteDC(HDC dc);
+SCENEVIEW_SCENE_EXPORT BOOL DeleteDC(HDC dc);
 /// The owner a surface context was made for; null for every other context.
-void* SurfaceOwnerFromDC(HDC dc);
+SCENEVIEW_SCENE_EXPORT void* SurfaceOwnerFromDC(HDC dc);
 
 /// What programs draw with, over the two handles the file describes.
-class DrawingContext {
+class SCENEVIEW_SCENE_EXPORT DrawingContext {
   public:
     /// A context with no handle attached.
     DrawingContext() = default;

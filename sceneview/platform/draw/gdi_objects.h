@@ -10,6 +10,7 @@
 #include <sceneview/platform/draw/paint_styles.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 namespace sceneview {
 
@@ -25,15 +26,15 @@ struct GdiCounts {
 };
 
 /// The live counts, for leak checks.
-GdiCounts GdiLiveCounts();
+SCENEVIEW_SCENE_EXPORT GdiCounts GdiLiveCounts();
 /// How many pens and bitmaps exist; GdiLiveCounts adds the contexts.
 ///@{
-int LivePenCount();
-int LiveBitmapCount();
+SCENEVIEW_SCENE_EXPORT int LivePenCount();
+SCENEVIEW_SCENE_EXPORT int LiveBitmapCount();
 ///@}
 
 /// The base of pens and bitmaps: owns the object's resource until DeleteObject.
-class GdiObject {
+class SCENEVIEW_SCENE_EXPORT GdiObject {
   public:
     GdiObject() = default;
     GdiObject(const GdiObject&) = delete;
@@ -67,7 +68,7 @@ class GdiObject {
 };
 
 /// A pen: style PS_SOLID or PS_DASH, width in pixels, colour.
-class Pen : public GdiObject {
+class SCENEVIEW_SCENE_EXPORT Pen : public GdiObject {
   public:
     /// An empty pen, to be created with CreatePen.
     Pen() = default;
@@ -98,7 +99,7 @@ class Pen : public GdiObject {
 };
 
 /// A bitmap: pixels a memory context draws into once the bitmap is selected into it.
-class Bitmap : public GdiObject {
+class SCENEVIEW_SCENE_EXPORT Bitmap : public GdiObject {
   public:
     /// The largest bitmap CreateCompatibleBitmap makes (1 GiB of pixels); larger requests fail.
     static constexpr long long kMaxPixels = 1LL << 28;

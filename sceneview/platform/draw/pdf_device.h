@@ -9,6 +9,7 @@
 /// QGuiApplication.
 
 #include <sceneview/platform/draw/device.h>
+#include <sceneview/scene_export.h>
 
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@
 namespace sceneview {
 
 /// The PDF printing target: one page drawn with QPainter over QPdfWriter.
-class PdfDevice : public Device {
+class SCENEVIEW_SCENE_EXPORT PdfDevice : public Device {
   public:
     /// The page resolution: one device unit is one point, which PDF pages are measured in, so
     /// any whole number of units is a page size the file states exactly.

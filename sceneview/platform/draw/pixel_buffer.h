@@ -8,6 +8,7 @@
 /// draw text into the same memory without a copy; colours cross the API as COLORREF.
 
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/scene_export.h>
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace sceneview {
 
 /// Pixels as the file describes them, in rows of Stride() pixels from Data().
-class PixelBuffer {
+class SCENEVIEW_SCENE_EXPORT PixelBuffer {
   public:
     PixelBuffer() = default;
     /// A black buffer of this size; negative sizes count as 0.

@@ -6,24 +6,6 @@
 
 namespace sceneview {
 
-namespace {
-
-int BytesPerLine(const PixelBuffer& pixels) {
-    return pixels.Stride() * int(sizeof(std::uint32_t));
-}
-
-}  // namespace
-
-QImage ImageOf(PixelBuffer& pixels) {
-    return QImage(reinterpret_cast<uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
-                  BytesPerLine(pixels), QImage::Format_RGB32);
-}
-
-QImage ImageOf(const PixelBuffer& pixels) {
-    return QImage(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
-                  BytesPerLine(pixels), QImage::Format_RGB32);
-}
-
 QImage MaskedImageOf(const PixelBuffer& pixels, const std::uint8_t* opaque) {
     QImage picture(pixels.Width(), pixels.Height(), QImage::Format_ARGB32);
     for (int y = 0; y < pixels.Height(); ++y) {

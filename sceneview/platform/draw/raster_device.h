@@ -8,11 +8,12 @@
 
 #include <sceneview/platform/draw/device.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
+#include <sceneview/scene_export.h>
 
 namespace sceneview {
 
 /// The raster device the file describes: a Device over one PixelBuffer.
-class RasterDevice : public Device {
+class SCENEVIEW_SCENE_EXPORT RasterDevice : public Device {
   public:
     /// Draws into `buffer`, which the caller keeps alive; null draws nothing.
     explicit RasterDevice(PixelBuffer* buffer = nullptr) : buffer_(buffer) {}

@@ -7,6 +7,7 @@
 
 #include <sceneview/platform/draw/device.h>
 #include <sceneview/platform/draw/pixel_buffer.h>
+#include <sceneview/scene_export.h>
 
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct RecordedCall {
     PixelBuffer pixels;       // Blit: the copied block; DrawImage: the image
 };
 
-class RecordingDevice : public Device {
+class SCENEVIEW_SCENE_EXPORT RecordingDevice : public Device {
   public:
     // A device `width` x `height` units large; `printing` makes it a printing target.
     RecordingDevice(int width, int height, BOOL printing = FALSE)

@@ -12,6 +12,7 @@
 /// need a QGuiApplication (for the screen font's metrics), as on the raster.
 
 #include <sceneview/platform/draw/device.h>
+#include <sceneview/scene_export.h>
 
 #include <cstdio>
 #include <string>
@@ -19,7 +20,7 @@
 namespace sceneview {
 
 /// The SVG printing target: one picture of the page's size, written by our own writer.
-class SvgDevice : public Device {
+class SCENEVIEW_SCENE_EXPORT SvgDevice : public Device {
   public:
     /// Opens `path` for writing a picture of `page` units; IsOpen tells whether that worked (an
     /// empty page or an unwritable path does not).

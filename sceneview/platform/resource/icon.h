@@ -7,6 +7,7 @@
 
 #include <sceneview/platform/draw/pixel_buffer.h>
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/window_export.h>
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,7 @@ namespace sceneview {
 class DrawingContext;
 struct IconResource;
 
-class Icon {
+class SCENEVIEW_WINDOW_EXPORT Icon {
   public:
     // One size of the icon: its pixels and which of them are drawn (1) or left alone (0).
     struct Image {
@@ -51,12 +52,12 @@ inline constexpr int kLargeIconSize = 32;
 inline constexpr int kSmallIconSize = 16;
 
 // The classic 16-colour palette of icon images, by index.
-COLORREF IconPaletteColour(int index);
+SCENEVIEW_WINDOW_EXPORT COLORREF IconPaletteColour(int index);
 
 // The icon with this resource identifier of the installed resources, or null.
-HICON LoadIcon(UINT id);
+SCENEVIEW_WINDOW_EXPORT HICON LoadIcon(UINT id);
 // Draws the icon at its large size (kLargeIconSize square) with its top-left corner at (x, y);
 // transparent pixels are left alone. FALSE for a null context or icon.
-BOOL DrawIcon(DrawingContext* dc, int x, int y, HICON icon);
+SCENEVIEW_WINDOW_EXPORT BOOL DrawIcon(DrawingContext* dc, int x, int y, HICON icon);
 
 }  // namespace sceneview

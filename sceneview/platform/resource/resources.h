@@ -8,6 +8,7 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/resource/window_styles.h>
+#include <sceneview/window_export.h>
 
 #include <array>
 #include <cstdint>
@@ -103,25 +104,25 @@ struct ResourceSet {
 };
 
 // Installs the program's resources; null removes them.
-void SetResources(const ResourceSet* resources);
+SCENEVIEW_WINDOW_EXPORT void SetResources(const ResourceSet* resources);
 // The installed resources, or null.
-const ResourceSet* GetResources();
+SCENEVIEW_WINDOW_EXPORT const ResourceSet* GetResources();
 
 // Registers a program's resources when it is constructed as a static object, before main.
-struct ResourceRegistration {
+struct SCENEVIEW_WINDOW_EXPORT ResourceRegistration {
     // Installs `resources`.
     explicit ResourceRegistration(const ResourceSet* resources);
 };
 
 // The dialog template with this identifier, or null.
-const DialogTemplate* FindDialogTemplate(UINT id);
+SCENEVIEW_WINDOW_EXPORT const DialogTemplate* FindDialogTemplate(UINT id);
 // The icon resource with this identifier, or null.
-const IconResource* FindIconResource(UINT id);
+SCENEVIEW_WINDOW_EXPORT const IconResource* FindIconResource(UINT id);
 // The string with this identifier; empty when there is none.
-std::string LoadString(UINT id);
+SCENEVIEW_WINDOW_EXPORT std::string LoadString(UINT id);
 // A string value of the version block ("ProductName", ...); empty when there is none.
-std::string GetVersionString(const char* name);
+SCENEVIEW_WINDOW_EXPORT std::string GetVersionString(const char* name);
 // A version as "a.b.c.d".
-std::string FormatVersion(const std::array<std::uint16_t, 4>& version);
+SCENEVIEW_WINDOW_EXPORT std::string FormatVersion(const std::array<std::uint16_t, 4>& version);
 
 }  // namespace sceneview

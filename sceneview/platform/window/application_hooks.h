@@ -6,6 +6,7 @@
 // these when it is made; a hook left unset does nothing.
 
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
@@ -21,8 +22,8 @@ struct ApplicationHooks {
 };
 
 // Replaces the registered hooks.
-void SetApplicationHooks(const ApplicationHooks& hooks);
+SCENEVIEW_WINDOW_EXPORT void SetApplicationHooks(const ApplicationHooks& hooks);
 // The registered hooks.
-const ApplicationHooks& GetApplicationHooks();
+SCENEVIEW_WINDOW_EXPORT const ApplicationHooks& GetApplicationHooks();
 
 }  // namespace sceneview

@@ -8,11 +8,12 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/message_map.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
 /// Receives messages through its class's message map (message_map.h).
-class CommandTarget {
+class SCENEVIEW_WINDOW_EXPORT CommandTarget {
   public:
     CommandTarget() = default;
     virtual ~CommandTarget();

@@ -6,12 +6,13 @@
 // dialog.
 
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
 class Dialog;
 
-class DataExchange {
+class SCENEVIEW_WINDOW_EXPORT DataExchange {
   public:
     // An exchange for `dialog`; `saveAndValidate` TRUE reads the controls, FALSE fills them.
     DataExchange(Dialog* dialog, BOOL saveAndValidate)

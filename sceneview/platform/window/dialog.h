@@ -6,6 +6,7 @@
 // (Create). Its map sends the OK and Cancel commands to OnOK and OnCancel.
 
 #include <sceneview/platform/window/window.h>
+#include <sceneview/window_export.h>
 
 #include <memory>
 
@@ -14,7 +15,7 @@ namespace sceneview {
 class DataExchange;
 struct DialogTemplate;
 
-class Dialog : public Window {
+class SCENEVIEW_WINDOW_EXPORT Dialog : public Window {
   public:
     // A dialog of template `templateId`; `parent` is the window it stays above (null: the
     // running modal dialog or the application's main window).
@@ -65,6 +66,6 @@ class Dialog : public Window {
 
 // Makes `control` stand for the dialog's control `id` and receive its messages, unless it stands
 // for a window already. A missing control leaves `control` standing for nothing.
-void DDX_Control(DataExchange* dx, int id, Window& control);
+SCENEVIEW_WINDOW_EXPORT void DDX_Control(DataExchange* dx, int id, Window& control);
 
 }  // namespace sceneview

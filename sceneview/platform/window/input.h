@@ -12,6 +12,7 @@
 // the present state.
 
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/window_export.h>
 
 #include <cstdint>
 
@@ -33,17 +34,17 @@ inline constexpr std::uint16_t kKeyPressedBit = 0x0001;  // pressed since the pr
 
 // The cursor position in screen (device) pixels; FALSE (and the point untouched) without a running
 // Qt application.
-BOOL GetCursorPos(Point* point);
+SCENEVIEW_WINDOW_EXPORT BOOL GetCursorPos(Point* point);
 // The state of a pointer button or modifier key: bit 15 set while it is down, bit 0 set when a
 // button was pressed since the previous query of that button. 0 for other keys.
-std::int16_t GetAsyncKeyState(int virtualKey);
+SCENEVIEW_WINDOW_EXPORT std::int16_t GetAsyncKeyState(int virtualKey);
 
 // TRUE when the pointer is over `window`'s top-level window and no other top-level window lies
 // above it there. Where the platform cannot tell (no X server to ask), TRUE for a live window:
 // Qt then delivers the pointer of its own windows only.
-BOOL IsPointerOver(const Window* window);
+SCENEVIEW_WINDOW_EXPORT BOOL IsPointerOver(const Window* window);
 
 // How many times the X server has been asked for the pointer, for tests and benchmarks.
-unsigned PointerServerQueries();
+SCENEVIEW_WINDOW_EXPORT unsigned PointerServerQueries();
 
 }  // namespace sceneview

@@ -7,13 +7,14 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/messages.h>
+#include <sceneview/window_export.h>
 
 #include <string>
 #include <vector>
 
 namespace sceneview {
 
-class Menu {
+class SCENEVIEW_WINDOW_EXPORT Menu {
   public:
     // The result of GetMenuItemID for a position with no item.
     static constexpr UINT kNoItem = 0xFFFFFFFFu;

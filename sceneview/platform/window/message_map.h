@@ -9,6 +9,7 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/messages.h>
+#include <sceneview/window_export.h>
 
 #include <span>
 #include <type_traits>
@@ -40,7 +41,8 @@ struct MessageMap {
 };
 
 /// The first entry for the message in the map or its bases, or null.
-const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message, WPARAM wParam);
+SCENEVIEW_WINDOW_EXPORT const MessageMapEntry* FindMessageEntry(const MessageMap* map, UINT message,
+                                                                WPARAM wParam);
 
 namespace message_map_detail {
 

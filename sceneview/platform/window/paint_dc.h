@@ -6,12 +6,13 @@
 // client area, erased to the window's background first; what it drew is shown when it closes.
 
 #include <sceneview/platform/draw/drawing_context.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
 class Window;
 
-class PaintDC : public DrawingContext {
+class SCENEVIEW_WINDOW_EXPORT PaintDC : public DrawingContext {
   public:
     // Opens painting on `window`; the context draws nothing when the window has no surface.
     explicit PaintDC(Window* window);

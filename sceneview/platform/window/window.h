@@ -17,6 +17,7 @@
 #include <sceneview/platform/window/message_map.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/window_handle.h>
+#include <sceneview/window_export.h>
 
 #include <cstdint>
 #include <string>
@@ -39,7 +40,7 @@ inline constexpr int SW_RESTORE = 9;        ///< restores it from minimised
 ///@}
 
 /// A control or a dialog: the object that stands for one native window, as the file describes.
-class Window : public CommandTarget, public WindowHandle {
+class SCENEVIEW_WINDOW_EXPORT Window : public CommandTarget, public WindowHandle {
   public:
     Window();
     ~Window() override;
@@ -138,9 +139,9 @@ class Window : public CommandTarget, public WindowHandle {
 };
 
 /// The window a context from GetDC or PaintDC draws into; null for every other context.
-Window* WindowFromDC(DeviceContext* dc);
+SCENEVIEW_WINDOW_EXPORT Window* WindowFromDC(DeviceContext* dc);
 
 /// A system metric (SM_*): icon sizes, screen size; 0 for one not known.
-int GetSystemMetrics(int index);
+SCENEVIEW_WINDOW_EXPORT int GetSystemMetrics(int index);
 
 }  // namespace sceneview

@@ -8,6 +8,7 @@
 /// control, a timer callback's window) without the native window knowing Window itself.
 
 #include <sceneview/platform/draw/win_types.h>
+#include <sceneview/window_export.h>
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ class Window;
 using TIMERPROC = void (*)(Window* window, UINT message, UINT id, std::uint32_t timeMs);
 
 /// What the native window an object stands for reaches of it, as the file describes.
-class WindowHandle {
+class SCENEVIEW_WINDOW_EXPORT WindowHandle {
   public:
     virtual ~WindowHandle() = default;
     WindowHandle(const WindowHandle&) = delete;

@@ -12,8 +12,10 @@
 #include <sceneview/scene/scene_view.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -543,6 +545,57 @@ TEST(HiddenLines, TheBufferHoldsTheNearestCoveringDepthPlusItsBias) {
             }
         }
     }
+}
+
+// Coordinates at the ends of the int range, depths that are not numbers, corners about the eye's
+// plane: nothing is undefined (the sanitizer build runs this too), and what is drawn is still a
+// part of the line's own pixels outside the quad that hides.
+TEST(HiddenLines, ExtremeInputsDrawOnlyVisiblePixelsOfTheLine) {
+    constexpr int kSide = 16;
+    const SceneView view = FlatView(kSide, kSide);
+    HiddenLines hidden;
+    hidden.Begin(view, kSide, kSide);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Point4> quad = Rectangle(4, 4, 11, 11, 1.0f);
+    hidden.AddTriangles(quad.data(), 2);
+    const std::vector<Point4> wild = {
+        Point4(-3e9f, 8, 1),    Point4(3e9f, 9, 1),     Point4(8, 3e9f, 1),  // far out
+        Point4(1e7f, -1e7f, 0), Point4(-1e7f, 1e7f, 0), Point4(9, 9, 0),     // large, near
+        Point4(1, 1, inf),      Point4(14, 1, 0),       Point4(1, 14, 0),    // no depth
+        Point4(nan, 1, 0),      Point4(14, nan, 0),     Point4(1, 14, nan),  // no position
+    };
+    hidden.AddTriangles(wild.data(), wild.size() / 3);
+    const int extremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 7, kSide, INT_MAX - 1, INT_MAX};
+    for (const int x0 : extremes) {
+        for (const int y1 : extremes) {
+            const DepthPoint a{x0, 7, 5.0f}, b{kSide - 1 - x0 / 2, y1, 5.0f};
+            InkCanvas drawn(kSide, kSide), whole(kSide, kSide);
+            hidden.DrawLine(drawn.dc, a, b);
+            whole.dc.MoveTo(a.x, a.y);
+            whole.dc.LineTo(b.x, b.y);
+            const std::vector<std::string> got = drawn.Rows(), all = whole.Rows();
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    if (got[std::size_t(y)][std::size_t(x)] != '#') continue;
+                    ASSERT_EQ(all[std::size_t(y)][std::size_t(x)], '#') << x0 << " " << y1;
+                    ASSERT_FALSE(x >= 4 && x <= 11 && y >= 4 && y <= 11) << x0 << " " << y1;
+                }
+            }
+        }
+    }
+    // Depths that are not numbers draw the line whole; frames of no size hide nothing.
+    InkCanvas canvas(kSide, kSide);
+    hidden.DrawLine(canvas.dc, DepthPoint{0, 8, nan}, DepthPoint{16, 8, 5.0f});
+    EXPECT_EQ(canvas.Rows()[8], std::string(kSide, '#'));
+    for (const int size : {0, -5, INT_MIN}) {
+        hidden.Begin(view, size, kSide);
+        hidden.AddTriangles(quad.data(), 2);
+        EXPECT_FALSE(hidden.IsHidden(8, 8, kFarthest));
+    }
+    hidden.Begin(view, INT_MAX, INT_MAX);  // more pixels than a depth buffer may have
+    hidden.AddTriangles(quad.data(), 2);
+    EXPECT_FALSE(hidden.IsHidden(8, 8, kFarthest));
 }
 
 TEST(HiddenLines, GridLinesAreEveryEdgeOnce) {

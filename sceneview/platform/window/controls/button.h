@@ -5,10 +5,11 @@
 // A button control: push button, check box or group box, by its BS_* style.
 
 #include <sceneview/platform/window/window.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
-class Button : public Window {
+class SCENEVIEW_WINDOW_EXPORT Button : public Window {
   public:
     Button() = default;
 

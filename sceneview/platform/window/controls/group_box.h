@@ -7,10 +7,11 @@
 // until the next drawing.
 
 #include <sceneview/platform/window/controls/button.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
-class GroupBox : public Button {
+class SCENEVIEW_WINDOW_EXPORT GroupBox : public Button {
   public:
     GroupBox() = default;
 };

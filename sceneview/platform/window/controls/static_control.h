@@ -7,10 +7,11 @@
 
 #include <sceneview/platform/resource/icon.h>
 #include <sceneview/platform/window/window.h>
+#include <sceneview/window_export.h>
 
 namespace sceneview {
 
-class StaticControl : public Window {
+class SCENEVIEW_WINDOW_EXPORT StaticControl : public Window {
   public:
     StaticControl() = default;
 
