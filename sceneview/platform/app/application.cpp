@@ -5,6 +5,7 @@
 #include <sceneview/platform/app/session_end.h>
 #include <sceneview/platform/resource/resources.h>
 #include <sceneview/platform/window/application_hooks.h>
+#include <sceneview/platform/window/dialog.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/window.h>
 
@@ -37,14 +38,18 @@ void ApplyVersion(Application& app) {
             QString::fromStdString(FormatVersion(resources->version->fileVersion)));
 }
 
-// The session's request to end: the main window closes as its close button closes it.
-void CloseMainWindow() {
+// The session's request to end: the open menus, the modal dialogs and the main window close, each
+// as its close button closes it, so the program ends as it always does. Then every event loop
+// still running stops, and none can start, so nothing left open (a dialog that would not close,
+// one the program opens as it closes) keeps the program alive.
+void EndSession() {
+    CloseModalWindows();
     Application* app = Application::Instance();
     Window* main = app != nullptr ? app->mainWindow : nullptr;
-    if (main != nullptr && main->IsWindow())
+    // A main dialog running modally has been asked already.
+    if (main != nullptr && main->IsWindow() && main->IsWindowVisible())
         main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-        QCoreApplication::quit();
+    QCoreApplication::exit(EXIT_SUCCESS);
 }
 
 // A message Qt gave while the application was being made, with its context copied out.
@@ -153,7 +158,7 @@ int StartUp::Start(int& argc, char** argv) {
 
     Application* app = Application::Instance();
     if (app == nullptr) return Fail("no application object: the program defines none");
-    const SessionEnd sessionEnd(&CloseMainWindow);
+    const SessionEnd sessionEnd(&EndSession);
     ApplyVersion(*app);
     if (!app->InitInstance()) {
         if (app->mainWindow != nullptr && app->mainWindow->IsWindow())

@@ -14,6 +14,8 @@ namespace sceneview {
 class DataExchange;
 struct DialogTemplate;
 
+void CloseModalWindows();
+
 class Dialog : public Window {
   public:
     // A dialog of template `templateId`; `parent` is the window it stays above (null: the
@@ -54,6 +56,7 @@ class Dialog : public Window {
     virtual void DoDataExchange(DataExchange* dx);
 
   private:
+    friend void CloseModalWindows();
     struct State;
     BOOL CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* parent);
     LRESULT HandleInitDialog(WPARAM, LPARAM);
@@ -66,5 +69,10 @@ class Dialog : public Window {
 // Makes `control` stand for the dialog's control `id` and receive its messages, unless it stands
 // for a window already. A missing control leaves `control` standing for nothing.
 void DDX_Control(DataExchange* dx, int id, Window& control);
+
+// Closes the open popup menus (a window menu) and asks every dialog whose modal loop runs to
+// close, innermost first, as its close button does: how the end of the session reaches the
+// windows a program is waiting on.
+void CloseModalWindows();
 
 }  // namespace sceneview
