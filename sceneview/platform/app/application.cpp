@@ -2,6 +2,7 @@
 
 #include <sceneview/platform/app/application.h>
 #include <sceneview/platform/app/display_check.h>
+#include <sceneview/platform/app/lost_window.h>
 #include <sceneview/platform/app/session_end.h>
 #include <sceneview/platform/resource/resources.h>
 #include <sceneview/platform/window/application_hooks.h>
@@ -84,12 +85,19 @@ class StartUp {
     static void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
     static void ShowHeldMessages(const std::vector<HeldMessage>& messages);
 
+    // A window of the program was destroyed by another program: nothing is left to close, every
+    // event loop stops, and the run ends as a failure.
+    static void LoseWindow();
+
     std::string programName = "program";  // argv[0] without its folders
     std::string platforms;                // the candidates, as Qt's list
     std::vector<HeldMessage> held;
+    bool windowLost = false;
     // The start-up whose Qt application is being made: where Qt's message handler, a plain
     // function, finds it.
     static inline StartUp* making = nullptr;
+    // The start-up whose application object runs: where LoseWindow finds it.
+    static inline StartUp* running = nullptr;
 };
 
 StartUp::StartUp(int argc, char** argv) {
@@ -159,13 +167,26 @@ int StartUp::Start(int& argc, char** argv) {
     Application* app = Application::Instance();
     if (app == nullptr) return Fail("no application object: the program defines none");
     const SessionEnd sessionEnd(&EndSession);
+    const LostWindowWatch lostWindowWatch(&LoseWindow);
+    running = this;
     ApplyVersion(*app);
+    int status = EXIT_SUCCESS;
     if (!app->InitInstance()) {
         if (app->mainWindow != nullptr && app->mainWindow->IsWindow())
             app->mainWindow->DestroyWindow();
-        return app->ExitInstance();
+        status = app->ExitInstance();
+    } else {
+        status = app->Run();
     }
-    return app->Run();
+    running = nullptr;
+    if (windowLost) return Fail("a window of the program was destroyed by another program");
+    return status;
+}
+
+void StartUp::LoseWindow() {
+    if (running == nullptr) return;
+    running->windowLost = true;
+    QCoreApplication::exit(EXIT_FAILURE);
 }
 
 int StartUp::Run(int& argc, char** argv) {
