@@ -14,8 +14,6 @@ namespace sceneview {
 class DataExchange;
 struct DialogTemplate;
 
-void CloseModalWindows();
-
 class Dialog : public Window {
   public:
     // A dialog of template `templateId`; `parent` is the window it stays above (null: the
