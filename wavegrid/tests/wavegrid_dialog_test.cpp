@@ -284,6 +284,32 @@ TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {
     EXPECT_EQ(Grab(placeholder), before);
 }
 
+// A dialog nobody can see draws no frames, and draws again as soon as it is back.
+TEST_F(WavegridDialog, DrawsNothingWhileNobodyCanSeeIt) {
+    struct Case {
+        const char* how;
+        int leave, back;
+    };
+    for (const Case& c :
+         {Case{"minimised", SW_MINIMIZE, SW_RESTORE}, Case{"hidden", SW_HIDE, SW_SHOW}}) {
+        Pump(harness::kFewFramesMs);
+        const unsigned shown = dialog.FramesDrawn();
+        Pump(harness::kFewFramesMs);
+        ASSERT_GT(dialog.FramesDrawn(), shown) << c.how << ": no frames while shown";
+
+        dialog.ShowWindow(c.leave);
+        Pump(harness::kFewFramesMs);
+        const unsigned left = dialog.FramesDrawn();
+        // Many frame periods and more than one of the slower looks while unseen.
+        Pump(4 * int(kUnseenPeriodMs));
+        EXPECT_EQ(dialog.FramesDrawn(), left) << c.how;
+
+        dialog.ShowWindow(c.back);
+        Pump(int(kUnseenPeriodMs) + harness::kFewFramesMs);
+        EXPECT_GT(dialog.FramesDrawn(), left) << c.how << ": no frames once back";
+    }
+}
+
 TEST(WavegridModal, CloseAndCancelReleaseTheBufferAndEnd) {
     struct Case {
         const char* what;

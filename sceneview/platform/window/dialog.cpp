@@ -226,4 +226,19 @@ void DDX_Control(DataExchange* dx, int id, Window& control) {
     dx->dialog->BindControl(id, control);
 }
 
+void CloseModalWindows() {
+    // A popup's loop runs inside the dialog that opened it.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
+    // Closing one may end or open others: each is asked once, from a copy of the list.
+    const std::vector<Dialog*> running(modalDialogs.rbegin(), modalDialogs.rend());
+    for (Dialog* dialog : running) {
+        const bool stillRunning =
+            std::find(modalDialogs.begin(), modalDialogs.end(), dialog) != modalDialogs.end();
+        if (stillRunning && dialog->IsWindow() && !dialog->state_->ended)
+            dialog->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
 }  // namespace sceneview
