@@ -72,6 +72,6 @@ SCENEVIEW_WINDOW_EXPORT void DDX_Control(DataExchange* dx, int id, Window& contr
 // Closes the open popup menus (a window menu) and asks every dialog whose modal loop runs to
 // close, innermost first, as its close button does: how the end of the session reaches the
 // windows a program is waiting on.
-void CloseModalWindows();
+SCENEVIEW_WINDOW_EXPORT void CloseModalWindows();
 
 }  // namespace sceneview
