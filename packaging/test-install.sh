@@ -18,21 +18,34 @@ for f in bin/wavegrid bin/boxview share/applications/wavegrid.desktop share/appl
          lib/pkgconfig/sceneview.pc lib/pkgconfig/sceneview-window.pc; do
     [ -e "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
-# Every program's icon at every size; the larger ones are the 16 or 32 pixel art enlarged by a
-# whole factor, pixel for pixel, which ImageMagick's -sample (nearest neighbour) makes again.
+# Every program's icon: its SVG drawing under scalable/apps, and at every size a PNG that is the
+# drawing rendered at that size. Each PNG is exactly what the build's renderer (Qt's, through
+# icon_render) makes of the installed drawing, and near what librsvg, the renderer GTK desktops
+# draw scalable icons with, makes of it: within a fifth of the range in every channel, but for
+# at most one pixel in 200, where the two renderers' edges differ.
 icons=$work/prefix/share/icons/hicolor
+icon_sizes=(16 32 48 64 128 256)
+renderer_fuzz=20%
+renderer_share=200
 for program in boxview wavegrid; do
-    for size in 16 32 48 64 128 256; do
+    svg=$icons/scalable/apps/$program.svg
+    [ -e "$svg" ] || { echo "not installed: $svg" >&2; exit 1; }
+    "$build/bin/icon_render" "$svg" "$work/rendered" "$work/$program-icon.h" "${icon_sizes[@]}"
+    for size in "${icon_sizes[@]}"; do
         icon=$icons/${size}x${size}/apps/$program.png
         [ -e "$icon" ] || { echo "not installed: $icon" >&2; exit 1; }
         [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
             { echo "$icon is not $size pixels square" >&2; exit 1; }
-    done
-    for enlarged in 48:16 64:32 128:32 256:32; do
-        size=${enlarged%:*} art=${enlarged#*:}
-        convert "$icons/${art}x${art}/apps/$program.png" -sample "$((size * 100 / art))%" "$work/sampled.png"
-        if ! compare -metric AE "$icons/${size}x${size}/apps/$program.png" "$work/sampled.png" null: 2>/dev/null; then
-            echo "the $size pixel $program icon is not the $art pixel art enlarged $((size / art)) times" >&2
+        if ! compare -metric AE "$icon" "$work/rendered/${size}x${size}/apps/$program.png" null: 2>/dev/null; then
+            echo "the $size pixel $program icon is not its drawing rendered at $size pixels" >&2
+            exit 1
+        fi
+        rsvg-convert -w "$size" -h "$size" "$svg" -o "$work/librsvg.png"
+        differing=$(compare -metric AE -fuzz "$renderer_fuzz" "$icon" "$work/librsvg.png" null: 2>&1) || true
+        [[ $differing =~ ^[0-9]+$ ]] || { echo "comparing $icon failed: $differing" >&2; exit 1; }
+        if [ "$((differing * renderer_share))" -gt "$((size * size))" ]; then
+            echo "the $size pixel $program icon differs from librsvg's rendering of its drawing" \
+                 "in $differing of $((size * size)) pixels" >&2
             exit 1
         fi
     done
