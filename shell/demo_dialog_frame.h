@@ -30,6 +30,8 @@ inline constexpr sceneview::COLORREF kFrameBackground = sceneview::RGB(0, 0, 0);
 inline constexpr sceneview::COLORREF kHintColour = sceneview::RGB(255, 255, 0);
 inline constexpr std::string_view kHint = "Drag mouse to rotate...";
 inline constexpr sceneview::Point kHintPosition{1, 1};
+// What assistive tools call the drawing area, whose template text is only a placeholder's.
+inline constexpr const char* kDrawingAreaName = "Scene";
 
 template <class DemoDialog>
 class DemoDialogFrame : public sceneview::Dialog {
@@ -143,6 +145,8 @@ class DemoDialogFrame : public sceneview::Dialog {
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
         SendMessage(sceneview::WM_SETICON, sceneview::ICON_SMALL,
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
+        if (sceneview::Window* area = GetDlgItem(IDC_PLACEHOLDER))
+            area->SetAccessibleName(kDrawingAreaName);
         if constexpr (requires(DemoDialog & d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
         Self().SetupScene();
         return TRUE;

@@ -163,6 +163,11 @@ std::string Window::GetWindowText() const {
     return native != nullptr ? native->Text().toStdString() : std::string();
 }
 
+void Window::SetAccessibleName(const std::string& name) {
+    if (native != nullptr && native->Widget() != nullptr)
+        native->Widget()->setAccessibleName(QString::fromStdString(name));
+}
+
 void Window::Invalidate(BOOL) {
     if (native != nullptr && native->Widget() != nullptr) native->Widget()->update();
 }

@@ -11,6 +11,7 @@
 #include <sceneview/platform/window/controls/static_widget.h>
 #include <sceneview/platform/window/device_pixels.h>
 #include <sceneview/platform/window/host_widget.h>
+#include <sceneview/platform/window/native/accessible_dialog.h>
 #include <sceneview/platform/window/native/dialog_keys.h>
 #include <sceneview/platform/window/native/native_window.h>
 
@@ -40,6 +41,7 @@ NativeWindow::Kind KindOf(const ControlTemplate& control) {
 NativeWindow* ControlFactory::CreateDialogWindow(Window* target, QWidget* ownerWidget, UINT style) {
     NativeWindow* native = NativeWindow::Create(NativeWindow::Kind::Dialog, nullptr, 0, style);
     auto* dialogWidget = new HostWidget<QWidget>(native, ownerWidget);
+    MakeAccessibleDialog(dialogWidget);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) != 0) flags |= Qt::WindowTitleHint;
     if ((style & WS_CAPTION) == 0) flags |= Qt::FramelessWindowHint;
