@@ -20,6 +20,7 @@ test_packages=(
     desktop-file-utils appstream clang-format python3
     clang libclang-rt-dev valgrind
     doxygen
+    at-spi2-core python3-pyatspi dbus-daemon
 )
 
 case "$group" in
