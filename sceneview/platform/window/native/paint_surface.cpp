@@ -35,8 +35,8 @@ COLORREF PaintSurface::BackgroundColour() const {
 
 bool PaintSurface::FitSurface() {
     const QWidget* widget = window.Widget();
-    const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
-    return surface.Fit(size.width(), size.height());
+    const Rect client = DevicePixels::Of(widget).ClientInWindow(widget);
+    return surface.Fit(client.Width(), client.Height());
 }
 
 void PaintSurface::PrepareSurface() {
