@@ -34,6 +34,9 @@ inline constexpr sceneview::Point kHintPosition{1, 1};
 // enough that a minimised program is all but idle, soon enough that it moves again at once.
 inline constexpr sceneview::UINT kUnseenPeriodMs = 200;
 
+// What assistive tools call the drawing area, whose template text is only a placeholder's.
+inline constexpr const char* kDrawingAreaName = "Scene";
+
 template <class DemoDialog>
 class DemoDialogFrame : public sceneview::Dialog {
   public:
@@ -154,6 +157,8 @@ class DemoDialogFrame : public sceneview::Dialog {
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
         SendMessage(sceneview::WM_SETICON, sceneview::ICON_SMALL,
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
+        if (sceneview::Window* area = GetDlgItem(IDC_PLACEHOLDER))
+            area->SetAccessibleName(kDrawingAreaName);
         if constexpr (requires(DemoDialog & d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
         Self().SetupScene();
         return TRUE;

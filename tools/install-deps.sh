@@ -22,6 +22,7 @@ test_packages=(
     libx11-dev libglib2.0-dev
     clang libclang-rt-dev valgrind
     doxygen
+    at-spi2-core python3-pyatspi dbus-daemon
 )
 
 case "$group" in

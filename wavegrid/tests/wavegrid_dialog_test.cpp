@@ -273,6 +273,27 @@ TEST_F(WavegridDialog, DepthCueFadesTheWaveBetweenItsGreys) {
     EXPECT_GT(brightest - darkest, 30);
 }
 
+// Through an assistive tool: the dialog and its named scene, no hidden Cancel button, and the
+// toggle action on "Bounding box" does what a click does.
+TEST_F(WavegridDialog, AssistiveToolsSeeTheDialogAndToggleTheBoxAsAClickDoes) {
+    const harness::AccessibleView view = harness::SeenByAssistiveTools(&dialog);
+    EXPECT_TRUE(view.dialogRole);
+    EXPECT_EQ(view.name, "Wavegrid");
+    EXPECT_EQ(view.children,
+              (std::vector<std::string>{"Close", "Scene", "Bounding box", "Axes", "Coordinates"}));
+
+    ASSERT_TRUE(harness::ToggleByAssistiveTool(&dialog.boundingBoxCheck));
+    EXPECT_EQ(dialog.boundingBoxCheck.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), TRUE);
+    EXPECT_EQ(dialog.coordinatesCheck.IsWindowEnabled(), TRUE);
+    EXPECT_TRUE(Look(Frame()).box);
+    ASSERT_TRUE(harness::ToggleByAssistiveTool(&dialog.axesCheck));
+    EXPECT_TRUE(Look(Frame()).axes);
+    ASSERT_TRUE(harness::ToggleByAssistiveTool(&dialog.boundingBoxCheck));
+    EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), FALSE);
+    EXPECT_FALSE(Look(Frame()).box);
+}
+
 TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {
     const QImage before = Frame();
     dialog.ReleaseVertices();

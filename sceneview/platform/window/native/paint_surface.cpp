@@ -36,8 +36,8 @@ COLORREF PaintSurface::BackgroundColour() const {
 
 bool PaintSurface::FitSurface() {
     const QWidget* widget = window_.Widget();
-    const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
-    return surface_.Fit(size.width(), size.height());
+    const Rect client = DevicePixels::Of(widget).ClientInWindow(widget);
+    return surface_.Fit(client.Width(), client.Height());
 }
 
 void PaintSurface::PrepareSurface() {
