@@ -2,6 +2,8 @@
 
 #include "e2e/x_session.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -24,6 +27,17 @@ namespace e2e {
 namespace {
 
 constexpr int kPollMs = 50;
+// Where Xvfb writes the number of the display it chose once it takes connections.
+constexpr int kDisplayFd = 3;
+constexpr int kServerStartMs = 10000;
+
+// The screen a DISPLAY value names: the number after the display's dot, 0 without one.
+int ScreenOf(const char* display) {
+    if (display == nullptr) return 0;
+    const char* colon = std::strrchr(display, ':');
+    const char* dot = colon != nullptr ? std::strchr(colon, '.') : nullptr;
+    return dot != nullptr ? std::atoi(dot + 1) : 0;
+}
 
 }  // namespace
 
@@ -43,14 +57,21 @@ int Run(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Program::Program(const std::string& path, const std::vector<std::string>& args) {
+Program::Program(const std::string& path, const std::vector<std::string>& args,
+                 const std::string& stderrPath) {
     // posix_spawn takes writable strings: it gets copies of its own.
     std::vector<std::string> words{path};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stderrPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 Program::~Program() {
@@ -85,6 +106,74 @@ std::optional<int> Program::WaitForExit(int timeoutMs) {
 
 std::optional<unsigned long> Program::WaitForWindow(const std::string& title, int timeoutMs) {
     return WaitForTitle(title, timeoutMs, this);
+}
+
+XServer::XServer(const std::vector<std::string>& screens) {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-nolisten",
+                                  "tcp",
+                                  // Without it the server resets as its last client goes, and
+                                  // the pointer goes back to the middle of screen 0.
+                                  "-noreset"};
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        args.push_back("-screen");
+        args.push_back(std::to_string(i));
+        args.push_back(screens[i]);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 onto itself would keep close-on-exec: the pipe's end is never fd 3 here, as 0 to 2 are
+    // open and the read end came first.
+    posix_spawn_file_actions_adddup2(&actions, ready[1], kDisplayFd);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    if (!spawned) {
+        pid_ = -1;
+        close(ready[0]);
+        return;
+    }
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&wait, 1, kServerStartMs) > 0) {
+        char buffer[16];
+        const ssize_t n = read(ready[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        number.append(buffer, std::size_t(n));
+    }
+    close(ready[0]);
+    if (number.find('\n') != std::string::npos) display_ = std::atoi(number.c_str());
+}
+
+XServer::~XServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
+std::string XServer::Display(int screen) const {
+    std::ostringstream name;
+    name << ':' << display_ << '.' << screen;
+    return name.str();
+}
+
+ScopedDisplay::ScopedDisplay(const std::string& display) {
+    if (const char* now = std::getenv("DISPLAY")) previous_ = now;
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+ScopedDisplay::~ScopedDisplay() {
+    if (previous_)
+        setenv("DISPLAY", previous_->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 std::optional<unsigned long> WaitForTitle(const std::string& title, int timeoutMs, Program* owner) {
@@ -156,7 +245,8 @@ QRect FindDrawingArea(const QImage& screen, const QRect& window) {
 }
 
 void MoveTo(int x, int y) {
-    Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Run("xdotool mousemove --screen " + std::to_string(ScreenOf(std::getenv("DISPLAY"))) + " " +
+        std::to_string(x) + " " + std::to_string(y));
 }
 void Press(int button) {
     Run("xdotool mousedown " + std::to_string(button));

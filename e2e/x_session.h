@@ -24,7 +24,9 @@ int Run(const std::string& command);
 // A program started for a test; it is killed at the end if it is still running.
 class Program {
   public:
-    explicit Program(const std::string& path, const std::vector<std::string>& args = {});
+    // Starts `path` with `args`; with `stderrPath` its standard error goes to that file.
+    explicit Program(const std::string& path, const std::vector<std::string>& args = {},
+                     const std::string& stderrPath = "");
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -37,10 +39,43 @@ class Program {
     bool Running();
     // Sends a signal to the process while it runs.
     void Signal(int signal);
+    // The process's id.
+    pid_t Pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+};
+
+// An X server of a test's own (Xvfb) with the screens given ("1280x1024x24" each), on a display
+// number the server picks itself; stopped when the object goes.
+class XServer {
+  public:
+    explicit XServer(const std::vector<std::string>& screens);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // The server is up and taking connections.
+    bool Running() const { return display_ >= 0; }
+    // The DISPLAY naming one of its screens, ":N.S".
+    std::string Display(int screen = 0) const;
+
+  private:
+    pid_t pid_ = -1;
+    int display_ = -1;
+};
+
+// Points DISPLAY at `display` while the object lives, for the programs and tools a test runs.
+class ScopedDisplay {
+  public:
+    explicit ScopedDisplay(const std::string& display);
+    ~ScopedDisplay();
+    ScopedDisplay(const ScopedDisplay&) = delete;
+    ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
 };
 
 // Waits for a visible window with this exact title; its X id, or empty on time-out or when
@@ -56,6 +91,7 @@ QImage Crop(const QImage& image, const QRect& rect);
 // The drawing area of the programs: the region of the window not painted as dialog background.
 QRect FindDrawingArea(const QImage& screen, const QRect& window);
 
+// Moves the pointer on the screen DISPLAY names (xdotool alone would move it on screen 0).
 void MoveTo(int x, int y);
 void Press(int button);
 void Release(int button);

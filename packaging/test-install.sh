@@ -44,7 +44,7 @@ build_and_install() {
     quietly cmake --build "$build" -j "$jobs"
     quietly cmake --install "$build" --prefix "$prefix"
     built=$(cd "$build/bin" && echo *)
-    [ "$built" = "boxview icon_export wavegrid" ] || fail "$kind: the plain build made $built"
+    [ "$built" = "boxview icon_render wavegrid" ] || fail "$kind: the plain build made $built"
     [ ! -e "$build/CTestTestfile.cmake" ] || fail "$kind: the plain build set up tests"
     echo "$kind: configured, built and installed in $((SECONDS - start)) s"
 }
@@ -71,20 +71,28 @@ check_layout() {
              lib/cmake/SceneView/SceneView-widget-targets.cmake lib/pkgconfig/sceneview-widget.pc; do
         [ -e "$prefix/$f" ] || fail "not installed: $f"
     done
-    # Every program's icon at every size; the larger ones are the 16 or 32 pixel art enlarged by a
-    # whole factor, pixel for pixel, which ImageMagick's -sample (nearest neighbour) makes again.
-    icons=$prefix/share/icons/hicolor
+    # Every program's icon: its SVG drawing under scalable/apps, and at every size a PNG that is the
+    # drawing rendered at that size. Each PNG is exactly what the build's renderer (Qt's, through
+    # icon_render) makes of the installed drawing, and near what librsvg, the renderer GTK
+    # desktops draw scalable icons with, makes of it: within a fifth of the range in every
+    # channel, but for at most one pixel in 200, where the two renderers' edges differ.
+    local icons=$prefix/share/icons/hicolor icon_sizes=(16 32 48 64 128 256)
+    local renderer_fuzz=20% renderer_share=200 svg icon differing
     for program in boxview wavegrid; do
-        for size in 16 32 48 64 128 256; do
+        svg=$icons/scalable/apps/$program.svg
+        [ -e "$svg" ] || fail "not installed: $svg"
+        quietly "$icon_renderer" "$svg" "$work/rendered" "$work/$program-icon.h" "${icon_sizes[@]}"
+        for size in "${icon_sizes[@]}"; do
             icon=$icons/${size}x${size}/apps/$program.png
             [ -e "$icon" ] || fail "not installed: $icon"
             [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "$icon is not $size pixels square"
-        done
-        for enlarged in 48:16 64:32 128:32 256:32; do
-            size=${enlarged%:*} art=${enlarged#*:}
-            convert "$icons/${art}x${art}/apps/$program.png" -sample "$((size * 100 / art))%" "$work/sampled.png"
-            if ! compare -metric AE "$icons/${size}x${size}/apps/$program.png" "$work/sampled.png" null: 2>/dev/null; then
-                fail "the $size pixel $program icon is not the $art pixel art enlarged $((size / art)) times"
+            compare -metric AE "$icon" "$work/rendered/${size}x${size}/apps/$program.png" null: 2>/dev/null ||
+                fail "the $size pixel $program icon is not its drawing rendered at $size pixels"
+            rsvg-convert -w "$size" -h "$size" "$svg" -o "$work/librsvg.png"
+            differing=$(compare -metric AE -fuzz "$renderer_fuzz" "$icon" "$work/librsvg.png" null: 2>&1) || true
+            [[ $differing =~ ^[0-9]+$ ]] || fail "comparing $icon failed: $differing"
+            if [ "$((differing * renderer_share))" -gt "$((size * size))" ]; then
+                fail "the $size pixel $program icon differs from librsvg's rendering of its drawing in $differing of $((size * size)) pixels"
             fi
         done
     done
@@ -325,7 +333,10 @@ for kind in shared static; do
     for program in wavegrid boxview; do
         check_program_runs "$work/$kind/build/bin/$program"
     done
-    # Nothing of the build tree is needed from here on.
+    # The icon renderer the build made, for the icon check; nothing else of the build tree is
+    # needed from here on.
+    icon_renderer=$work/$kind/icon_render
+    cp "$work/$kind/build/bin/icon_render" "$icon_renderer"
     rm -rf "$work/$kind/build"
     for program in wavegrid boxview; do
         check_program_runs "$prefix/bin/$program"

@@ -30,6 +30,12 @@ inline constexpr sceneview::COLORREF kFrameBackground = sceneview::RGB(0, 0, 0);
 inline constexpr sceneview::COLORREF kHintColour = sceneview::RGB(255, 255, 0);
 inline constexpr std::string_view kHint = "Drag mouse to rotate...";
 inline constexpr sceneview::Point kHintPosition{1, 1};
+// How often the tick looks whether a drawing area nobody could see is back on the screen: seldom
+// enough that a minimised program is all but idle, soon enough that it moves again at once.
+inline constexpr sceneview::UINT kUnseenPeriodMs = 200;
+
+// What assistive tools call the drawing area, whose template text is only a placeholder's.
+inline constexpr const char* kDrawingAreaName = "Scene";
 
 template <class DemoDialog>
 class DemoDialogFrame : public sceneview::Dialog {
@@ -86,20 +92,27 @@ class DemoDialogFrame : public sceneview::Dialog {
     }
 
     // One frame: stop the tick, poll the mouse, draw, start the tick again, so frames are the
-    // period plus the drawing time apart and never pile up.
+    // period plus the drawing time apart and never pile up. While nobody can see the drawing
+    // area (the dialog hidden, minimised or unmapped) the tick only looks, now and then, whether
+    // it is back: no poll, no frame, and the scene stays where it was.
     void OnTimer(sceneview::UINT id) {
         if (id == FRAME_TIMER) {
             KillTimer(FRAME_TIMER);
             sceneview::Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
             if (placeholder == nullptr) return;  // no drawing area: the animation stops for good
             sceneview::DrawingContext* dc = placeholder->GetDC();
-            Self().view.TrackMouse(dc);
+            sceneview::Rect visible;
+            const bool seen = dc != nullptr && dc->GetClipBox(&visible) != sceneview::NULLREGION;
+            if (seen) Self().view.TrackMouse(dc);
             placeholder->ReleaseDC(dc);
-            Self().DrawFrame();
-            SetTimer(FRAME_TIMER, FRAME_PERIOD_MS, nullptr);
+            if (seen) Self().DrawFrame();
+            SetTimer(FRAME_TIMER, seen ? FRAME_PERIOD_MS : kUnseenPeriodMs, nullptr);
         }
         Default();
     }
+
+    // How many frames have been drawn onto the drawing area, for tests.
+    unsigned FramesDrawn() const { return framesDrawn_; }
 
   protected:
     explicit DemoDialogFrame(sceneview::Window* parent)
@@ -118,6 +131,7 @@ class DemoDialogFrame : public sceneview::Dialog {
         sceneview::DrawingContext* target =
             printTarget_ != nullptr ? printTarget_ : placeholder->GetDC();
         if (target == nullptr) return;
+        if (target != printTarget_) ++framesDrawn_;
         {
             sceneview::BufferedDC dc(target, &rect);
             dc.FillSolidRect(rect.left, rect.top, rect.Width(), rect.Height(), kFrameBackground);
@@ -143,6 +157,8 @@ class DemoDialogFrame : public sceneview::Dialog {
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
         SendMessage(sceneview::WM_SETICON, sceneview::ICON_SMALL,
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
+        if (sceneview::Window* area = GetDlgItem(IDC_PLACEHOLDER))
+            area->SetAccessibleName(kDrawingAreaName);
         if constexpr (requires(DemoDialog & d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
         Self().SetupScene();
         return TRUE;
@@ -153,4 +169,5 @@ class DemoDialogFrame : public sceneview::Dialog {
 
     sceneview::DrawingContext* printTarget_ =
         nullptr;  // where PrintFrame draws; null: the drawing area
+    unsigned framesDrawn_ = 0;
 };

@@ -11,16 +11,18 @@ group=${1:-all}
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-wayland
+    qt6-svg-dev
     fonts-dejavu-core
     x11-utils
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev
     xvfb xdotool imagemagick poppler-utils locales weston
-    desktop-file-utils appstream clang-format clang-tidy shellcheck python3
+    desktop-file-utils appstream librsvg2-bin clang-format clang-tidy shellcheck python3
     libx11-dev libglib2.0-dev
     clang libclang-rt-dev valgrind
     doxygen
+    at-spi2-core python3-pyatspi dbus-daemon
 )
 
 case "$group" in

@@ -244,6 +244,14 @@ TEST(BoxviewWithoutPlaceholder, FirstTickStopsTheAnimationForGood) {
     SetResources(original);
 }
 
+// Through an assistive tool: a dialog with its scene named, and no hidden Cancel button.
+TEST_F(BoxviewDialog, AssistiveToolsSeeTheDialogAndItsScene) {
+    const harness::AccessibleView view = harness::SeenByAssistiveTools(&dialog);
+    EXPECT_TRUE(view.dialogRole);
+    EXPECT_EQ(view.name, "Boxview");
+    EXPECT_EQ(view.children, (std::vector<std::string>{"Close", "Scene"}));
+}
+
 TEST_F(BoxviewDialog, QueryDragIconAnswersTheProgramIcon) {
     EXPECT_NE(dialog.icon, nullptr);
     EXPECT_EQ(reinterpret_cast<HICON>(dialog.SendMessage(WM_QUERYDRAGICON)), dialog.icon);

@@ -11,6 +11,7 @@
 #include <sceneview/platform/window/testing/widget_of.h>
 #include <sceneview/platform/window/window.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QTest>
@@ -136,6 +137,26 @@ int CountColour(const QImage& image, COLORREF colour) {
         for (int x = 0; x < image.width(); ++x)
             if (image.pixel(x, y) == wanted) ++count;
     return count;
+}
+
+AccessibleView SeenByAssistiveTools(Window* window) {
+    AccessibleView view;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(WidgetOf(window));
+    if (face == nullptr) return view;
+    view.dialogRole = face->role() == QAccessible::Dialog;
+    view.name = face->text(QAccessible::Name).toStdString();
+    for (int i = 0; i < face->childCount(); ++i)
+        view.children.push_back(face->child(i)->text(QAccessible::Name).toStdString());
+    return view;
+}
+
+bool ToggleByAssistiveTool(Window* checkBox) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(WidgetOf(checkBox));
+    QAccessibleActionInterface* actions = face != nullptr ? face->actionInterface() : nullptr;
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    if (actions == nullptr || !actions->actionNames().contains(toggle)) return false;
+    actions->doAction(toggle);
+    return true;
 }
 
 }  // namespace harness

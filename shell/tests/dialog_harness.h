@@ -12,6 +12,7 @@
 #include <QImage>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/shell_ids.h"
 
@@ -56,6 +57,17 @@ bool TextAt(const QImage& image, sceneview::Point offset, const QImage& referenc
 
 // The number of pixels of exactly this colour.
 int CountColour(const QImage& image, sceneview::COLORREF colour);
+
+// What an assistive tool (a screen reader) sees of a window: whether it has the dialog role, its
+// name, and the names of the children it lists.
+struct AccessibleView {
+    bool dialogRole = false;
+    std::string name;
+    std::vector<std::string> children;
+};
+AccessibleView SeenByAssistiveTools(sceneview::Window* window);
+// Does an assistive tool's "toggle" action on a check box; false when it offers none.
+bool ToggleByAssistiveTool(sceneview::Window* checkBox);
 
 // Time for several frame ticks of 25 ms.
 inline constexpr int kFewFramesMs = 120;

@@ -273,6 +273,27 @@ TEST_F(WavegridDialog, DepthCueFadesTheWaveBetweenItsGreys) {
     EXPECT_GT(brightest - darkest, 30);
 }
 
+// Through an assistive tool: the dialog and its named scene, no hidden Cancel button, and the
+// toggle action on "Bounding box" does what a click does.
+TEST_F(WavegridDialog, AssistiveToolsSeeTheDialogAndToggleTheBoxAsAClickDoes) {
+    const harness::AccessibleView view = harness::SeenByAssistiveTools(&dialog);
+    EXPECT_TRUE(view.dialogRole);
+    EXPECT_EQ(view.name, "Wavegrid");
+    EXPECT_EQ(view.children,
+              (std::vector<std::string>{"Close", "Scene", "Bounding box", "Axes", "Coordinates"}));
+
+    ASSERT_TRUE(harness::ToggleByAssistiveTool(&dialog.boundingBoxCheck));
+    EXPECT_EQ(dialog.boundingBoxCheck.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), TRUE);
+    EXPECT_EQ(dialog.coordinatesCheck.IsWindowEnabled(), TRUE);
+    EXPECT_TRUE(Look(Frame()).box);
+    ASSERT_TRUE(harness::ToggleByAssistiveTool(&dialog.axesCheck));
+    EXPECT_TRUE(Look(Frame()).axes);
+    ASSERT_TRUE(harness::ToggleByAssistiveTool(&dialog.boundingBoxCheck));
+    EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), FALSE);
+    EXPECT_FALSE(Look(Frame()).box);
+}
+
 TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {
     const QImage before = Frame();
     dialog.ReleaseVertices();
@@ -282,6 +303,32 @@ TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {
     Pump(60);
     EXPECT_EQ(dialog.phase, phase);
     EXPECT_EQ(Grab(placeholder), before);
+}
+
+// A dialog nobody can see draws no frames, and draws again as soon as it is back.
+TEST_F(WavegridDialog, DrawsNothingWhileNobodyCanSeeIt) {
+    struct Case {
+        const char* how;
+        int leave, back;
+    };
+    for (const Case& c :
+         {Case{"minimised", SW_MINIMIZE, SW_RESTORE}, Case{"hidden", SW_HIDE, SW_SHOW}}) {
+        Pump(harness::kFewFramesMs);
+        const unsigned shown = dialog.FramesDrawn();
+        Pump(harness::kFewFramesMs);
+        ASSERT_GT(dialog.FramesDrawn(), shown) << c.how << ": no frames while shown";
+
+        dialog.ShowWindow(c.leave);
+        Pump(harness::kFewFramesMs);
+        const unsigned left = dialog.FramesDrawn();
+        // Many frame periods and more than one of the slower looks while unseen.
+        Pump(4 * int(kUnseenPeriodMs));
+        EXPECT_EQ(dialog.FramesDrawn(), left) << c.how;
+
+        dialog.ShowWindow(c.back);
+        Pump(int(kUnseenPeriodMs) + harness::kFewFramesMs);
+        EXPECT_GT(dialog.FramesDrawn(), left) << c.how << ": no frames once back";
+    }
 }
 
 TEST(WavegridModal, CloseAndCancelReleaseTheBufferAndEnd) {

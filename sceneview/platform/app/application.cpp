@@ -2,9 +2,11 @@
 
 #include <sceneview/platform/app/application.h>
 #include <sceneview/platform/app/display_check.h>
+#include <sceneview/platform/app/lost_window.h>
 #include <sceneview/platform/app/session_end.h>
 #include <sceneview/platform/resource/resources.h>
 #include <sceneview/platform/window/application_hooks.h>
+#include <sceneview/platform/window/dialog.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/window.h>
 
@@ -37,14 +39,18 @@ void ApplyVersion(Application& app) {
             QString::fromStdString(FormatVersion(resources->version->fileVersion)));
 }
 
-// The session's request to end: the main window closes as its close button closes it.
-void CloseMainWindow() {
+// The session's request to end: the open menus, the modal dialogs and the main window close, each
+// as its close button closes it, so the program ends as it always does. Then every event loop
+// still running stops, and none can start, so nothing left open (a dialog that would not close,
+// one the program opens as it closes) keeps the program alive.
+void EndSession() {
+    CloseModalWindows();
     Application* app = Application::Instance();
     Window* main = app != nullptr ? app->mainWindow : nullptr;
-    if (main != nullptr && main->IsWindow())
+    // A main dialog running modally has been asked already.
+    if (main != nullptr && main->IsWindow() && main->IsWindowVisible())
         main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-        QCoreApplication::quit();
+    QCoreApplication::exit(EXIT_SUCCESS);
 }
 
 // A message Qt gave while the application was being made, with its context copied out.
@@ -79,12 +85,19 @@ class StartUp {
     static void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
     static void ShowHeldMessages(const std::vector<HeldMessage>& messages);
 
+    // A window of the program was destroyed by another program: nothing is left to close, every
+    // event loop stops, and the run ends as a failure.
+    static void LoseWindow();
+
     std::string programName_ = "program";  // argv[0] without its folders
     std::string platforms_;                // the candidates, as Qt's list
     std::vector<HeldMessage> held_;
+    bool windowLost_ = false;
     // The start-up whose Qt application is being made: where Qt's message handler, a plain
     // function, finds it.
     static inline StartUp* making = nullptr;
+    // The start-up whose application object runs: where LoseWindow finds it.
+    static inline StartUp* running = nullptr;
 };
 
 StartUp::StartUp(int argc, char** argv) {
@@ -156,14 +169,27 @@ int StartUp::Start(int& argc, char** argv) {
 
     Application* app = Application::Instance();
     if (app == nullptr) return Fail("no application object: the program defines none");
-    const SessionEnd sessionEnd(&CloseMainWindow);
+    const SessionEnd sessionEnd(&EndSession);
+    const LostWindowWatch lostWindowWatch(&LoseWindow);
+    running = this;
     ApplyVersion(*app);
+    int status = EXIT_SUCCESS;
     if (!app->InitInstance()) {
         if (app->mainWindow != nullptr && app->mainWindow->IsWindow())
             app->mainWindow->DestroyWindow();
-        return app->ExitInstance();
+        status = app->ExitInstance();
+    } else {
+        status = app->Run();
     }
-    return app->Run();
+    running = nullptr;
+    if (windowLost_) return Fail("a window of the program was destroyed by another program");
+    return status;
+}
+
+void StartUp::LoseWindow() {
+    if (running == nullptr) return;
+    running->windowLost_ = true;
+    QCoreApplication::exit(EXIT_FAILURE);
 }
 
 int StartUp::Run(int& argc, char** argv) {

@@ -50,6 +50,55 @@ bool IsWayland(std::string_view platform) {
     return platform.starts_with("wayland");
 }
 
+// The fewest bits of a screen's pixel that Qt's raster windows draw on (its 15-bit format).
+constexpr int kFewestColourBits = 15;
+
+const char* VisualClassName(std::uint8_t visualClass) {
+    switch (visualClass) {
+        case XCB_VISUAL_CLASS_STATIC_GRAY:
+            return "StaticGray";
+        case XCB_VISUAL_CLASS_GRAY_SCALE:
+            return "GrayScale";
+        case XCB_VISUAL_CLASS_STATIC_COLOR:
+            return "StaticColor";
+        case XCB_VISUAL_CLASS_PSEUDO_COLOR:
+            return "PseudoColor";
+        case XCB_VISUAL_CLASS_TRUE_COLOR:
+            return "TrueColor";
+        case XCB_VISUAL_CLASS_DIRECT_COLOR:
+            return "DirectColor";
+        default:
+            return "unknown";
+    }
+}
+
+// Qt's windows take the screen's root visual, and its painting crashes on one with a colour map
+// (8-bit PseudoColor, say): such a screen is refused before Qt paints. A screen the server lacks
+// is Qt's to report.
+std::string ScreenProblem(xcb_connection_t* connection, int screenNumber,
+                          const std::string& display) {
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem <= 0) return "";
+    const xcb_screen_t* screen = screens.data;
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0;
+         xcb_depth_next(&depths)) {
+        for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data);
+             visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t* visual = visuals.data;
+            if (visual->visual_id != screen->root_visual) continue;
+            const bool direct = visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR;
+            if (direct && depths.data->depth >= kFewestColourBits) return "";
+            return "cannot draw on the screen of the display \"" + display + "\" (" +
+                   std::to_string(depths.data->depth) + "-bit " + VisualClassName(visual->_class) +
+                   "; a TrueColor screen of " + std::to_string(kFewestColourBits) +
+                   " bits or more is needed)";
+        }
+    }
+    return "";
+}
+
 // The X display Qt's xcb platform would open: its -display option, else DISPLAY.
 std::string XDisplay(int argc, const char* const* argv) {
     std::string display = OptionValue(argc, argv, kDisplayOption);
@@ -71,8 +120,10 @@ std::string XcbProblem(int argc, const char* const* argv) {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
     const int error = xcb_connection_has_error(connection);
+    std::string screenProblem =
+        error == 0 ? ScreenProblem(connection, screen, display) : std::string();
     xcb_disconnect(connection);
-    if (error == 0) return "";
+    if (error == 0) return screenProblem;
     if (error != XCB_CONN_CLOSED_INVALID_SCREEN) {
         return "cannot open the display \"" + display +
                "\" (is an X server or Wayland compositor running?)";

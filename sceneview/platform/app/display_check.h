@@ -21,8 +21,9 @@ std::string PlatformToSet(int argc, const char* const* argv);
 std::vector<std::string> PlatformCandidates(int argc, const char* const* argv);
 
 // Empty when one of the candidate platforms can be reached; otherwise what is missing, as one
-// line without the program's name. X11 is asked with a real connection, Wayland by connecting
-// to the compositor's socket; platforms without a display (offscreen, minimal) always pass.
+// line without the program's name. X11 is asked with a real connection, and its screen must be
+// one Qt can draw on (TrueColor, 15 bits or more); Wayland is asked by connecting to the
+// compositor's socket; platforms without a display (offscreen, minimal) always pass.
 std::string DisplayProblem(int argc, const char* const* argv);
 
 }  // namespace sceneview

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <array>
 #include <atomic>
 #include <csignal>
 
@@ -14,9 +15,12 @@ namespace sceneview {
 namespace {
 
 // The signal handler may only write to a pipe; the event loop reads the other end. The write end
-// of the SessionEnd that holds SIGTERM is the one thing of it the handler can reach, so it stays
-// outside the object, in a lock-free atomic as a signal handler needs.
+// of the SessionEnd that holds the signals is the one thing of it the handler can reach, so it
+// stays outside the object, in a lock-free atomic as a signal handler needs.
 std::atomic<int> wakeWrite = -1;
+
+// What a session, a terminal and a user at one send to end a program.
+constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGINT, SIGHUP};
 
 void OnTerminate(int) {
     const char byte = 1;
@@ -29,7 +33,7 @@ void OnTerminate(int) {
 struct SessionEnd::Impl {
     int pipe[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier;
-    struct sigaction previous {};
+    std::array<struct sigaction, kEndSignals.size()> previous{};
 };
 
 SessionEnd::SessionEnd(void (*end)()) : impl_(std::make_unique<Impl>()) {
@@ -47,12 +51,14 @@ SessionEnd::SessionEnd(void (*end)()) : impl_(std::make_unique<Impl>()) {
     action.sa_handler = &OnTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &impl_->previous);
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+        sigaction(kEndSignals[i], &action, &impl_->previous[i]);
 }
 
 SessionEnd::~SessionEnd() {
     if (impl_->pipe[0] < 0) return;
-    sigaction(SIGTERM, &impl_->previous, nullptr);
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
+        sigaction(kEndSignals[i], &impl_->previous[i], nullptr);
     wakeWrite = -1;
     impl_->notifier.reset();
     close(impl_->pipe[0]);

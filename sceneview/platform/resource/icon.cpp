@@ -4,6 +4,7 @@
 #include <sceneview/platform/resource/icon.h>
 #include <sceneview/platform/resource/resources.h>
 
+#include <QImage>
 #include <array>
 #include <map>
 #include <memory>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kPaletteSize = 16;
 constexpr char kTransparent = '.';
+// The alpha from which a pixel of a PNG image counts as drawn: the classic mask has no partial
+// cover.
+constexpr int kHalfCover = 128;
 
 constexpr std::array<COLORREF, kPaletteSize> kPalette = {
     RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
@@ -32,12 +36,33 @@ int PaletteIndex(char c) {
     return -1;
 }
 
+// The pixels of a PNG image of exactly the image's size, or none.
+void DecodePng(const IconImage& source, Icon::Image& image) {
+    QImage png;
+    if (!png.loadFromData(QByteArrayView(source.png.data(), qsizetype(source.png.size())), "PNG"))
+        return;
+    if (png.width() != image.pixels.Width() || png.height() != image.pixels.Height()) return;
+    png.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < png.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(png.constScanLine(y));
+        for (int x = 0; x < png.width(); ++x) {
+            if (qAlpha(row[x]) < kHalfCover) continue;
+            image.pixels.SetPixel(x, y, RGB(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
+            image.opaque[std::size_t(y) * std::size_t(png.width()) + std::size_t(x)] = 1;
+        }
+    }
+}
+
 Icon::Image Decode(const IconImage& source) {
     Icon::Image image;
     const int width = source.width > 0 ? source.width : 0;
     const int height = source.height > 0 ? source.height : 0;
     image.pixels.Resize(width, height);
     image.opaque.assign(std::size_t(width) * std::size_t(height), 0);
+    if (!source.png.empty()) {
+        DecodePng(source, image);
+        return image;
+    }
     for (int y = 0; y < height && std::size_t(y) < source.rows.size(); ++y) {
         const char* row = source.rows[std::size_t(y)];
         if (row == nullptr) continue;

@@ -61,13 +61,23 @@ struct StringResource {
     const char* text = "";
 };
 
-// One image of an icon: `height` rows of `width` characters, each a hexadecimal index into the
-// classic 16-colour palette ('0' black ... 'F' white) or '.' for a transparent pixel. Missing or
-// unknown characters are transparent.
+// One image of an icon, `width` by `height` pixels. Hand-drawn art is `rows`: one string a row,
+// each character a hexadecimal index into the classic 16-colour palette ('0' black ... 'F'
+// white) or '.' for a transparent pixel; missing or unknown characters are transparent. Art
+// rendered from a vector drawing is `png`, a PNG file's bytes, used when not empty: a pixel
+// covered at least half is drawn, and a file that cannot be read, or is of another size, leaves
+// the image transparent.
 struct IconImage {
+    constexpr IconImage() = default;
+    constexpr IconImage(int w, int h, std::span<const char* const> art)
+        : width(w), height(h), rows(art) {}
+    constexpr IconImage(int w, int h, std::span<const unsigned char> file)
+        : width(w), height(h), png(file) {}
+
     int width = 0;
     int height = 0;
     std::span<const char* const> rows;
+    std::span<const unsigned char> png;
 };
 
 // An icon: its images in several sizes.

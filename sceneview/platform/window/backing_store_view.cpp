@@ -29,10 +29,11 @@ QRect LogicalPartOf(const QWidget* widget) {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
-// The same part in the store's device pixels: its size is the widget's client size in our pixels.
+// The same part in the store's device pixels: the widget's client area in its window. Qt flushes
+// the logical part to the same pixels, rounding each edge as ClientInWindow does.
 QRect PartOf(const QWidget* widget, const DevicePixels& pixels) {
-    const QRect logical = LogicalPartOf(widget);
-    return QRect(pixels.ToDevice(logical.topLeft()), pixels.ToDevice(logical.size()));
+    const Rect part = pixels.ClientInWindow(widget);
+    return QRect(part.left, part.top, part.Width(), part.Height());
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ Rect DevicePixels::ToDevice(const QRect& logical) const {
                 RoundToInt((double(logical.top()) + logical.height()) * ratio_)};
 }
 
+Rect DevicePixels::ClientInWindow(const QWidget* widget) const {
+    if (widget == nullptr) return Rect{};
+    return ToDevice(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()));
+}
+
 int DevicePixels::ToLogical(int device) const {
     return RoundToInt(device / ratio_);
 }

@@ -39,6 +39,13 @@ class DevicePixels {
     // Each edge on its own, so rectangles that meet in logical coordinates meet in device pixels.
     Rect ToDevice(const QRect& logical) const;
 
+    // Where `widget`'s client area lies in its top-level window, in device pixels: the edges of
+    // its logical rectangle there, each rounded on its own, as Qt rounds what it paints and
+    // flushes of the window. A client area's size, its place in the window's pixels and its
+    // origin on the screen all come from this one rounding, so every device pixel of it is shown
+    // and a point inside it is inside the picture.
+    Rect ClientInWindow(const QWidget* widget) const;
+
     int ToLogical(int device) const;
     QPoint ToLogical(const Point& device) const;
     QSize ToLogical(int width, int height) const;

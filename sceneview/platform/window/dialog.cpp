@@ -97,20 +97,23 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
     // screen it is scaled by Qt as a whole rather than laid out again.
     const DevicePixels pixels = DevicePixels::KeepRatio(widget);
 
-    // Qt scales the controls' text itself; the base units and the programs' own texts come from
-    // the font at the screen's pixel size.
+    // Qt scales the controls' text itself, and the programs' own texts are drawn in the font at
+    // the screen's pixel size. The layout comes from the font at ratio 1 and is laid out in Qt's
+    // logical pixels, which are ratio-1 pixels: at ratio R every rectangle is then R times the
+    // ratio-1 one, to the rounding of its edges. Base units measured from the font at R times
+    // the size would not be R times the ratio-1 ones (the font's height does not grow exactly
+    // with its size), and the dialog would change its proportions with the ratio.
     const QFont font = DialogFont(dialogTemplate.fontName, dialogTemplate.pointSize);
     widget->setFont(font);
-    QFont deviceFont = font;
-    deviceFont.setPixelSize(std::max(pixels.ToDevice(font.pixelSize()), 1));
-    SetDefaultFont(deviceFont.family().toUtf8().constData(), deviceFont.pixelSize());
-    state_->baseUnits = MeasureBaseUnits(deviceFont);
+    SetDefaultFont(font.family().toUtf8().constData(),
+                   std::max(pixels.ToDevice(font.pixelSize()), 1));
+    state_->baseUnits = MeasureBaseUnits(font);
     widget->setWindowTitle(
         QString::fromUtf8(dialogTemplate.caption != nullptr ? dialogTemplate.caption : ""));
 
     const Rect client =
         DialogRectToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy, state_->baseUnits);
-    const QSize size = pixels.ToLogical(std::max(client.Width(), 0), std::max(client.Height(), 0));
+    const QSize size(std::max(client.Width(), 0), std::max(client.Height(), 0));
     if ((dialogTemplate.style & WS_THICKFRAME) != 0)
         widget->resize(size);
     else
@@ -210,9 +213,14 @@ void Dialog::DoDataExchange(DataExchange*) {}
 
 void Dialog::MapDialogRect(Rect* rect) const {
     if (rect == nullptr) return;
+    // In device pixels, as the controls stand: the ratio-1 pixels, scaled.
     const DialogBaseUnits& base = state_->baseUnits;
-    *rect = Rect{DialogUnitsToPixelsX(rect->left, base), DialogUnitsToPixelsY(rect->top, base),
-                 DialogUnitsToPixelsX(rect->right, base), DialogUnitsToPixelsY(rect->bottom, base)};
+    const DevicePixels pixels =
+        DevicePixels::Of(GetNative() != nullptr ? GetNative()->Widget() : nullptr);
+    *rect = Rect{pixels.ToDevice(DialogUnitsToPixelsX(rect->left, base)),
+                 pixels.ToDevice(DialogUnitsToPixelsY(rect->top, base)),
+                 pixels.ToDevice(DialogUnitsToPixelsX(rect->right, base)),
+                 pixels.ToDevice(DialogUnitsToPixelsY(rect->bottom, base))};
 }
 
 void Dialog::BindControl(int id, Window& control) {
@@ -224,6 +232,21 @@ void Dialog::BindControl(int id, Window& control) {
 void DDX_Control(DataExchange* dx, int id, Window& control) {
     if (dx == nullptr || dx->dialog == nullptr || control.IsWindow()) return;
     dx->dialog->BindControl(id, control);
+}
+
+void CloseModalWindows() {
+    // A popup's loop runs inside the dialog that opened it.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
+    // Closing one may end or open others: each is asked once, from a copy of the list.
+    const std::vector<Dialog*> running(modalDialogs.rbegin(), modalDialogs.rend());
+    for (Dialog* dialog : running) {
+        const bool stillRunning =
+            std::find(modalDialogs.begin(), modalDialogs.end(), dialog) != modalDialogs.end();
+        if (stillRunning && dialog->IsWindow() && !dialog->state_->ended)
+            dialog->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
 }
 
 }  // namespace sceneview

@@ -55,6 +55,7 @@ class SCENEVIEW_WINDOW_EXPORT Dialog : public Window {
     virtual void DoDataExchange(DataExchange* dx);
 
   private:
+    friend void CloseModalWindows();
     struct State;
     BOOL CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* parent);
     LRESULT HandleInitDialog(WPARAM, LPARAM);
@@ -67,5 +68,10 @@ class SCENEVIEW_WINDOW_EXPORT Dialog : public Window {
 // Makes `control` stand for the dialog's control `id` and receive its messages, unless it stands
 // for a window already. A missing control leaves `control` standing for nothing.
 SCENEVIEW_WINDOW_EXPORT void DDX_Control(DataExchange* dx, int id, Window& control);
+
+// Closes the open popup menus (a window menu) and asks every dialog whose modal loop runs to
+// close, innermost first, as its close button does: how the end of the session reaches the
+// windows a program is waiting on.
+SCENEVIEW_WINDOW_EXPORT void CloseModalWindows();
 
 }  // namespace sceneview

@@ -40,7 +40,10 @@ struct ServerPointer {
     xcb_window_t topLevel = XCB_NONE;
 };
 
-// The connection and root window, looked up once per Qt application rather than per query.
+// The connection, looked up once per Qt application rather than per query, and the root window
+// the pointer is asked about: that of the screen our window is on (on a display of several
+// screens, asked about another root the server names no window under the pointer). It starts as
+// the first screen's and follows the window asked about.
 struct ServerLink {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_NONE;
@@ -55,14 +58,16 @@ struct SharedReply {
 };
 
 // The child of the root that holds a window: the window itself without a window manager, its
-// frame under a reparenting one. The answer is kept; it is asked again when the pointer's
-// top-level window is not it, at most once a second, so a window reparented since (a window
-// manager that started late) is found without a walk of the tree on every poll.
+// frame under a reparenting one; and the root of the screen the window is on. The answer is
+// kept; it is asked again when the pointer's top-level window is not the frame, at most once a
+// second, so a window reparented since (a window manager that started late) is found without a
+// walk of the tree on every poll.
 struct FrameCache {
     static constexpr std::chrono::seconds kRecheck{1};
 
     xcb_window_t window = XCB_NONE;
     xcb_window_t frame = XCB_NONE;
+    xcb_window_t root = XCB_NONE;
     std::chrono::steady_clock::time_point askedAt{};
 };
 
@@ -98,7 +103,9 @@ class PointerState {
     ServerLink Link();
     bool AskServer(ServerPointer* pointer);
     bool QueryServer(ServerPointer* pointer);
+    void AskPlacement(xcb_window_t window);
     bool FrameHolds(xcb_window_t window, xcb_window_t topLevel);
+    xcb_window_t RootOf(xcb_window_t window);
     std::int16_t ButtonState(Button button);
     std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbModifier);
 
@@ -231,29 +238,34 @@ bool PointerState::QueryServer(ServerPointer* pointer) {
     return true;
 }
 
-xcb_window_t AskFrame(const ServerLink& server, xcb_window_t window) {
-    xcb_window_t current = window;
+void PointerState::AskPlacement(xcb_window_t window) {
+    const ServerLink server = Link();
+    frames_ = FrameCache{window, window, XCB_NONE, std::chrono::steady_clock::now()};
+    if (server.connection == nullptr) return;
     for (;;) {
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-            server.connection, xcb_query_tree(server.connection, current), nullptr);
-        if (tree == nullptr) return current;
+            server.connection, xcb_query_tree(server.connection, frames_.frame), nullptr);
+        if (tree == nullptr) return;
         const xcb_window_t parent = tree->parent;
+        frames_.root = tree->root;
         std::free(tree);
-        if (parent == server.root || parent == XCB_NONE) return current;
-        current = parent;
+        if (parent == frames_.root || parent == XCB_NONE) return;
+        frames_.frame = parent;
     }
 }
 
 bool PointerState::FrameHolds(xcb_window_t window, xcb_window_t topLevel) {
     if (window == topLevel) return true;
-    const auto now = std::chrono::steady_clock::now();
     if (window != frames_.window ||
-        (topLevel != frames_.frame && now - frames_.askedAt >= FrameCache::kRecheck)) {
-        frames_.frame = AskFrame(Link(), window);
-        frames_.window = window;
-        frames_.askedAt = now;
-    }
+        (topLevel != frames_.frame &&
+         std::chrono::steady_clock::now() - frames_.askedAt >= FrameCache::kRecheck))
+        AskPlacement(window);
     return topLevel == frames_.frame;
+}
+
+xcb_window_t PointerState::RootOf(xcb_window_t window) {
+    if (window != frames_.window) AskPlacement(window);
+    return frames_.root;
 }
 
 bool QtRunning() {
@@ -297,6 +309,14 @@ BOOL PointerState::Over(const Window* window) {
     const QWidget* top = native->Widget()->window();
     if (!top->testAttribute(Qt::WA_WState_Created)) return FALSE;
     const auto own = xcb_window_t(top->winId());
+    const xcb_window_t root = RootOf(own);
+    if (root != XCB_NONE && root != link_.root) {
+        // Asked about another screen's root, the server names no window under the pointer: from
+        // now on the pointer is asked about ours, starting with this poll.
+        link_.root = root;
+        shared_.valid = false;
+        if (!QueryServer(&pointer)) return TRUE;
+    }
     if (pointer.topLevel == XCB_NONE) return FALSE;
     return FrameHolds(own, pointer.topLevel) ? TRUE : FALSE;
 }

@@ -7,6 +7,7 @@
 #include <sceneview/platform/window/native/default_processing.h>
 #include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/pointer_read_scope.h>
+#include <sceneview/platform/window/screen_origin.h>
 #include <sceneview/platform/window/window.h>
 
 #include <QGuiApplication>
@@ -19,9 +20,11 @@ namespace sceneview {
 
 namespace {
 
-// Where a widget's client area starts on the screen, in device pixels.
+// Where a widget's client area starts on the screen, in device pixels: its top-level window's
+// place there and its own place in that window's pixels.
 QPoint DeviceOrigin(const QWidget* widget) {
-    return DevicePixels::Of(widget).ToDevice(widget->mapToGlobal(QPoint(0, 0)));
+    const Rect inWindow = DevicePixels::Of(widget).ClientInWindow(widget);
+    return ScreenOriginOf(widget->window()) + QPoint(inWindow.left, inWindow.top);
 }
 
 }  // namespace
@@ -59,9 +62,8 @@ void Window::GetClientRect(Rect* rect) const {
     if (rect == nullptr) return;
     *rect = Rect{};
     if (native_ == nullptr || native_->Widget() == nullptr) return;
-    const QWidget* widget = native_->Widget();
-    const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
-    *rect = Rect{0, 0, size.width(), size.height()};
+    const Rect inWindow = DevicePixels::Of(native_->Widget()).ClientInWindow(native_->Widget());
+    *rect = Rect{0, 0, inWindow.Width(), inWindow.Height()};
 }
 
 void Window::GetWindowRect(Rect* rect) const {
@@ -69,12 +71,20 @@ void Window::GetWindowRect(Rect* rect) const {
     *rect = Rect{};
     if (native_ == nullptr || native_->Widget() == nullptr) return;
     const QWidget* widget = native_->Widget();
-    QRect area;
-    if (widget->isWindow())
-        area = widget->frameGeometry();
-    else
-        area = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    *rect = DevicePixels::Of(widget).ToDevice(area);
+    const DevicePixels pixels = DevicePixels::Of(widget);
+    const QPoint origin = DeviceOrigin(widget);
+    const Rect inWindow = pixels.ClientInWindow(widget);
+    *rect = Rect{origin.x(), origin.y(), ClampToInt(std::int64_t(origin.x()) + inWindow.Width()),
+                 ClampToInt(std::int64_t(origin.y()) + inWindow.Height())};
+    if (widget->isWindow()) {
+        // The window manager's frame around the client area, as wide as Qt has it.
+        const QRect frame = widget->frameGeometry();
+        const QRect client = widget->geometry();
+        rect->left -= pixels.ToDevice(client.left() - frame.left());
+        rect->top -= pixels.ToDevice(client.top() - frame.top());
+        rect->right += pixels.ToDevice(frame.right() - client.right());
+        rect->bottom += pixels.ToDevice(frame.bottom() - client.bottom());
+    }
 }
 
 BOOL Window::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
@@ -161,6 +171,11 @@ void Window::SetWindowText(const std::string& text) {
 
 std::string Window::GetWindowText() const {
     return native_ != nullptr ? native_->Text().toStdString() : std::string();
+}
+
+void Window::SetAccessibleName(const std::string& name) {
+    if (native_ != nullptr && native_->Widget() != nullptr)
+        native_->Widget()->setAccessibleName(QString::fromStdString(name));
 }
 
 void Window::Invalidate(BOOL) {

@@ -81,6 +81,10 @@ class SCENEVIEW_WINDOW_EXPORT Window : public CommandTarget, public WindowHandle
     void SetWindowText(const std::string& text);
     /// The title of a dialog, the text of a control.
     std::string GetWindowText() const;
+    /// The name assistive tools (screen readers) give the window instead of its text, for a
+    /// window whose text means nothing to a user, such as a drawing area's template text; an
+    /// empty name gives the text that role again.
+    void SetAccessibleName(const std::string& name);
     /// Asks for the window to be painted again.
     void Invalidate(BOOL erase = TRUE);
     /// Paints the window now when it is waiting to be painted.

@@ -9,8 +9,8 @@
 #include <sceneview/platform/window/controls/group_box.h>
 #include <sceneview/platform/window/controls/static_control.h>
 #include <sceneview/platform/window/controls/static_widget.h>
-#include <sceneview/platform/window/device_pixels.h>
 #include <sceneview/platform/window/host_widget.h>
+#include <sceneview/platform/window/native/accessible_dialog.h>
 #include <sceneview/platform/window/native/dialog_keys.h>
 #include <sceneview/platform/window/native/native_window.h>
 
@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 namespace sceneview {
@@ -40,6 +41,7 @@ NativeWindow::Kind KindOf(const ControlTemplate& control) {
 NativeWindow* ControlFactory::CreateDialogWindow(Window* target, QWidget* ownerWidget, UINT style) {
     NativeWindow* native = NativeWindow::Create(NativeWindow::Kind::Dialog, nullptr, 0, style);
     auto* dialogWidget = new HostWidget<QWidget>(native, ownerWidget);
+    MakeAccessibleDialog(dialogWidget);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) != 0) flags |= Qt::WindowTitleHint;
     if ((style & WS_CAPTION) == 0) flags |= Qt::FramelessWindowHint;
@@ -58,7 +60,7 @@ NativeWindow* ControlFactory::CreateDialogWindow(Window* target, QWidget* ownerW
 }
 
 NativeWindow* ControlFactory::CreateControl(NativeWindow* parent, const ControlTemplate& control,
-                                            const Rect& pixels) {
+                                            const Rect& logical) {
     if (parent == nullptr || parent->Widget() == nullptr) return nullptr;
     const NativeWindow::Kind kind = KindOf(control);
     SCENEVIEW_CHECK(kind != NativeWindow::Kind::Dialog);
@@ -121,7 +123,8 @@ NativeWindow* ControlFactory::CreateControl(NativeWindow* parent, const ControlT
     }
 
     QWidget* controlWidget = native->Widget();
-    const QRect geometry = DevicePixels::Of(controlWidget).ToLogical(pixels);
+    const QRect geometry(logical.left, logical.top, std::max(logical.Width(), 0),
+                         std::max(logical.Height(), 0));
     if (kind == NativeWindow::Kind::StaticIcon)
         controlWidget->setGeometry(geometry.left(), geometry.top(), kLargeIconSize, kLargeIconSize);
     else

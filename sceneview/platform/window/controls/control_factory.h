@@ -20,10 +20,11 @@ class ControlFactory {
     // A top-level dialog window whose messages go to `target`, which also owns it (its
     // destruction destroys the window); `ownerWidget` is the window it stays above, or null.
     static NativeWindow* CreateDialogWindow(Window* target, QWidget* ownerWidget, UINT style);
-    // A control of `parent` from its template, at `pixels` in the parent's client area; its
-    // messages go to a platform-owned object of the control's class.
+    // A control of `parent` from its template, at `logical` in the parent's client area (Qt's
+    // logical pixels: the layout at ratio 1); its messages go to a platform-owned object of the
+    // control's class.
     static NativeWindow* CreateControl(NativeWindow* parent, const ControlTemplate& control,
-                                       const Rect& pixels);
+                                       const Rect& logical);
 };
 
 }  // namespace sceneview

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <sceneview/platform/window/controls/static_widget.h>
+#include <sceneview/platform/window/device_pixels.h>
 #include <sceneview/platform/window/messages.h>
 
 #include <QImage>
@@ -67,9 +68,19 @@ void StaticWidget::paintEvent(QPaintEvent*) {
     const UINT type = style_ & SS_TYPEMASK;
     if (type == SS_ICON) {
         if (icon_ == nullptr) return;
-        const Icon::Image* image = icon_->BestImage(kLargeIconSize);
+        // The image made for the device pixels the icon covers: at ratio 2 the 64-pixel art, not
+        // the 32-pixel art enlarged. Between two sizes the next larger one is scaled down
+        // smoothly; only an icon with no image that large is enlarged, pixel for pixel. The
+        // painter's own scale counts, as a grab into a denser image paints denser too.
+        const QRect shown(0, 0, kLargeIconSize, kLargeIconSize);
+        const double ratio =
+            painter.deviceTransform().mapRect(QRectF(shown)).width() / shown.width();
+        const int devicePixels = DevicePixels(ratio).ToDevice(kLargeIconSize);
+        const Icon::Image* image = icon_->BestImage(devicePixels);
         if (image == nullptr) return;
-        painter.drawImage(QRect(0, 0, kLargeIconSize, kLargeIconSize), ToQImage(*image));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              image->pixels.Width() > devicePixels);
+        painter.drawImage(shown, ToQImage(*image));
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/window/application_hooks.h>
+#include <sceneview/platform/window/controls/check_box_widget.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/native/default_processing.h>
 #include <sceneview/platform/window/native/dialog_keys.h>
@@ -84,7 +85,7 @@ LRESULT DefaultProc(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lP
             return BST_UNCHECKED;
         case BM_SETCHECK:
             if (window.GetKind() == NativeWindow::Kind::CheckBox)
-                window.QtButton()->setChecked(int(wParam) == BST_CHECKED);
+                window.WidgetAs<CheckBoxWidget>()->SetCheckQuietly(int(wParam) == BST_CHECKED);
             return 0;
         case BM_CLICK:
             if (QAbstractButton* button = window.QtButton()) button->click();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace sceneview {
@@ -35,8 +36,8 @@ COLORREF PaintSurface::BackgroundColour() const {
 
 bool PaintSurface::FitSurface() {
     const QWidget* widget = window_.Widget();
-    const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
-    return surface_.Fit(size.width(), size.height());
+    const Rect client = DevicePixels::Of(widget).ClientInWindow(widget);
+    return surface_.Fit(client.Width(), client.Height());
 }
 
 void PaintSurface::PrepareSurface() {
@@ -95,9 +96,23 @@ void PaintSurface::ShowDirectFrame(bool shown) {
     if (QWidget* widget = window_.Widget()) widget->setAttribute(Qt::WA_OpaquePaintEvent, shown);
 }
 
+bool PaintSurface::LeftScreen() {
+    const QWidget* widget = window_.Widget();
+    const QWidget* top = widget->window();
+    // An unmapped window (by its window manager as it minimises it, or by another program) is
+    // not exposed, though Qt still counts it visible.
+    const QWindow* handle = top->windowHandle();
+    const bool onScreen =
+        widget->isVisible() && !top->isMinimized() && handle != nullptr && handle->isExposed();
+    if (onScreen) seenOnScreen_ = true;
+    return seenOnScreen_ && !onScreen;
+}
+
 DrawingContext* PaintSurface::AcquireDC(Window* requester) {
     QWidget* widget = window_.Widget();
     if (widget == nullptr) return nullptr;
+    // Drawing nobody can see costs nothing: no surface, no copy, no flush.
+    if (LeftScreen()) return unseen_.Acquire(requester);
     if (drawingStays_ && !direct_.IsOpen() && paintEvent_ == nullptr) {
         if (DrawingContext* dc = AcquireDirect(requester)) return dc;
         // The store no longer takes the frames (the window went to a screen of another ratio, or
@@ -109,6 +124,7 @@ DrawingContext* PaintSurface::AcquireDC(Window* requester) {
 }
 
 int PaintSurface::ReleaseDC(DrawingContext* dc) {
+    if (unseen_.Release(dc)) return 1;
     if (direct_.IsOpen()) return ReleaseDirect(dc);
     if (!surface_.Release(dc)) return 0;
     // A group box shows the program's drawing from now on; other windows show it until they

@@ -27,7 +27,10 @@ class PaintSurface {
     // GetDC replaces the window's own look until the next resize.
     PaintSurface(NativeWindow& window, bool drawingStays);
 
-    // A drawing context of the client area for `requester`; null when there is no widget.
+    // A drawing context of the client area for `requester`; null when there is no widget. Once
+    // the window has been on the screen and has left it (hidden, minimised, or unmapped by
+    // another program) it is a context over no pixels: its clip box is NULLREGION, and whatever
+    // is drawn on it is dropped.
     DrawingContext* AcquireDC(Window* requester);
     // Takes a context from AcquireDC back and shows what was drawn; 0 when it is not ours.
     int ReleaseDC(DrawingContext* dc);
@@ -47,6 +50,9 @@ class PaintSurface {
 
   private:
     void DrawSurface();
+    // Whether nobody can see the window now, though it has been seen: what is drawn before a
+    // window first appears is kept for it.
+    bool LeftScreen();
     // Sizes the surface to the client area in device pixels; true when it must be made again.
     bool FitSurface();
     void PrepareSurface();
@@ -57,6 +63,8 @@ class PaintSurface {
     NativeWindow& window_;
     bool drawingStays_;
     WindowSurface surface_;
+    WindowSurface unseen_;  // never sized: the contexts of a window nobody can see
+    bool seenOnScreen_ = false;
     QPaintEvent* paintEvent_ = nullptr;  // the paint event being handled, for Default
     bool paintedDefault_ = false;
     bool renderingOwnLook_ = false;

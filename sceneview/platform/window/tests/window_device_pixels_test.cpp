@@ -68,6 +68,44 @@ TEST(DevicePixelsTest, RectanglesThatMeetStillMeetAtFractionalRatios) {
     }
 }
 
+// A child's client area in its window's device pixels rounds its edges, as Qt rounds what it
+// paints and flushes: a 459-pixel-wide child at x = 9 covers device columns 14 to 701 at 1.5,
+// 688 of them, not the 689 its width alone would round to.
+TEST(DevicePixelsTest, AClientAreaInItsWindowRoundsItsEdges) {
+    struct Case {
+        double ratio;
+        QRect logical;
+        Rect device;
+    };
+    const Case cases[] = {
+        {1.0, QRect(9, 0, 459, 10), Rect{9, 0, 468, 10}},
+        {1.5, QRect(9, 0, 459, 10), Rect{14, 0, 702, 15}},
+        {1.5, QRect(9, 3, 438, 317), Rect{14, 5, 671, 480}},
+        {1.25, QRect(9, 0, 438, 317), Rect{11, 0, 559, 396}},
+        {1.75, QRect(9, 0, 438, 317), Rect{16, 0, 782, 555}},
+        {2.0, QRect(9, 0, 438, 317), Rect{18, 0, 894, 634}},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(1000, 700);
+        auto* child = new QWidget(&window);
+        child->setGeometry(c.logical);
+        auto* grandchild = new QWidget(child);
+        grandchild->setGeometry(QRect(1, 1, 2, 2));
+        const DevicePixels pixels(c.ratio);
+        EXPECT_EQ(pixels.ClientInWindow(child), c.device) << c.ratio;
+        // A window's own client area starts at its origin.
+        EXPECT_EQ(pixels.ClientInWindow(&window),
+                  (Rect{0, 0, pixels.ToDevice(1000), pixels.ToDevice(700)}))
+            << c.ratio;
+        // Nested widgets are placed by their place in the window, not in their parent.
+        EXPECT_EQ(pixels.ClientInWindow(grandchild),
+                  pixels.ToDevice(QRect(c.logical.topLeft() + QPoint(1, 1), QSize(2, 2))))
+            << c.ratio;
+    }
+    EXPECT_EQ(DevicePixels(1.5).ClientInWindow(nullptr), Rect{});
+}
+
 TEST(DevicePixelsTest, RectanglesAtTheIntRangeSaturate) {
     const DevicePixels pixels(2.0);
     const Rect far = pixels.ToDevice(QRect(INT_MAX - 1, INT_MIN, 1, 1));

@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sceneview {
@@ -248,6 +250,81 @@ TEST_F(DialogTest, IconControlShowsTheLargeImage) {
     EXPECT_EQ(shown.pixel(1, 0), background.pixel(0, 0));  // transparent
     EXPECT_EQ(shown.pixel(31, 31), background.pixel(0, 0));
 }
+
+// An icon image of `size` pixels: a checkerboard of `colour` and black, so that an image drawn
+// one pixel for one device pixel can be told from one enlarged or reduced.
+Icon::Image Checkerboard(int size, COLORREF colour) {
+    Icon::Image image;
+    image.pixels.Resize(size, size);
+    image.opaque.assign(std::size_t(size) * std::size_t(size), 1);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((x + y) % 2 == 0) image.pixels.SetPixel(x, y, colour);
+    return image;
+}
+
+struct RatioCase {
+    double ratio;
+    int imageSize;      // the image shown
+    bool onePixelEach;  // drawn one image pixel a device pixel
+};
+
+void PrintTo(const RatioCase& c, std::ostream* os) {
+    *os << "ratio " << c.ratio;
+}
+
+class IconControlAtRatio : public DialogTest, public testing::WithParamInterface<RatioCase> {};
+
+// The icon control covers 32 x 32 logical pixels, 32 x ratio device pixels, and shows the image
+// made for that many: at ratio 2 the 64-pixel image, not the 32-pixel one enlarged. Between two
+// sizes the next larger image is reduced; past the largest, the largest is enlarged.
+TEST_P(IconControlAtRatio, ShowsTheImageForTheDevicePixelsItCovers) {
+    const RatioCase c = GetParam();
+    const std::pair<int, COLORREF> sizes[] = {
+        {16, RGB(255, 255, 0)}, {32, kRed}, {48, RGB(0, 255, 0)}, {64, kBlue}};
+    std::vector<Icon::Image> images;
+    COLORREF expected = 0;
+    for (const auto& [size, colour] : sizes) {
+        images.push_back(Checkerboard(size, colour));
+        if (size == c.imageSize) expected = colour;
+    }
+    const Icon icon(std::move(images));
+    auto* control = static_cast<StaticWidget*>(Control(kIconStatic));
+    control->SetIcon(&icon);
+    const int devicePixels = int(std::lround(kLargeIconSize * c.ratio));
+    QImage shown(devicePixels, devicePixels, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(c.ratio);
+    shown.fill(Qt::white);
+    control->render(&shown);
+    control->SetIcon(nullptr);
+    // Blended: neither the image's colour nor black. Foreign: with a channel the image's colour
+    // lacks, so from another image.
+    const QRgb colour = PixelBuffer::ToStored(expected) & PixelBuffer::kColourBits;
+    int blended = 0, foreign = 0, offBoard = 0;
+    for (int y = 0; y < devicePixels; ++y) {
+        for (int x = 0; x < devicePixels; ++x) {
+            const QRgb pixel = shown.pixel(x, y) & PixelBuffer::kColourBits;
+            if (pixel != colour && pixel != 0) ++blended;
+            if ((pixel & ~colour) != 0) ++foreign;
+            if ((pixel == colour) != ((x + y) % 2 == 0)) ++offBoard;
+        }
+    }
+    EXPECT_EQ(foreign, 0) << "not the " << c.imageSize << "-pixel image";
+    if (c.onePixelEach) {
+        EXPECT_EQ(offBoard, 0) << "not the " << c.imageSize << "-pixel image, pixel for pixel";
+        EXPECT_EQ(blended, 0);
+    } else if (c.imageSize > devicePixels) {
+        EXPECT_GT(blended, devicePixels * devicePixels / 2) << "not reduced smoothly";
+    } else {
+        EXPECT_EQ(blended, 0) << "not enlarged pixel for pixel";
+        EXPECT_GT(offBoard, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, IconControlAtRatio,
+                         testing::Values(RatioCase{1.0, 32, true}, RatioCase{1.25, 48, false},
+                                         RatioCase{1.5, 48, true}, RatioCase{2.0, 64, true},
+                                         RatioCase{3.0, 64, false}));
 
 TEST_F(DialogTest, PrefixAndNoPrefixLabelsLookDifferent) {
     // Same text, same size: one shows an underlined A, the other the '&' itself.

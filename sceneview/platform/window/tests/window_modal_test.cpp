@@ -281,6 +281,50 @@ TEST(WindowMenuTest, RightClickOnTheBackgroundOpensItAndItemsSendTheirCommands) 
     EXPECT_EQ(result, IDCANCEL);
 }
 
+// What the end of the session does: with a window menu open in a dialog run inside another
+// dialog's loop, every loop unwinds, each dialog through its own Cancel as its close button
+// would, and no popup is left.
+TEST(ModalDialogTest, CloseModalWindowsEndsTheMenuAndEveryModalDialog) {
+    ScopedResources resources;
+    TestDialog outer;
+    TestDialog nested(kNestedTemplate);
+    int nestedResult = 0;
+    bool menuOpened = false;
+    // Should the loops not unwind, they are ended by force and the results show it.
+    constexpr int kForced = -2;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        nested.EndDialog(kForced);
+        outer.EndDialog(kForced);
+    });
+    guard.start(2000);
+    outer.onInit = [&] { outer.SetTimer(kFrameTimer, kFramePeriodMs); };
+    outer.onTimer = [&](UINT) {
+        outer.KillTimer(kFrameTimer);
+        QTimer::singleShot(0, [&] {
+            // From inside the menu's own loop, once it is open.
+            QTimer::singleShot(0, [&] {
+                menuOpened = WaitFor([] {
+                    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+                });
+                CloseModalWindows();
+            });
+            QTest::keyClick(WidgetOf(&nested), Qt::Key_Space, Qt::AltModifier);
+        });
+        nestedResult = nested.DoModal();
+    };
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_EQ(nestedResult, IDCANCEL);
+    for (const TestDialog* dialog : {&outer, &nested}) {
+        EXPECT_EQ(dialog->sysCommands, (std::vector<UINT>{SC_CLOSE}));
+        EXPECT_EQ(dialog->events, (std::vector<std::string>{"OnCancel"}));
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST(WindowMenuTest, CloseFromAltSpaceEndsTheDialogThroughCancel) {
     ScopedResources resources;
     TestDialog dialog;

@@ -87,6 +87,46 @@ TEST_F(DialogTest, FramesOnTheGroupBoxRepaintNothingElse) {
     EXPECT_EQ(shown.pixel(client.Width() / 2, client.Height() / 2), ToQRgb(kRed));
 }
 
+// Once a window has been on the screen and left it, its contexts draw nowhere and show nothing;
+// back on the screen, they draw as before.
+TEST_F(DialogTest, ContextsOfAWindowNobodyCanSeeDrawNowhere) {
+    struct Case {
+        const char* how;
+        Window* window;
+        int leave, back;
+    };
+    Window* placeholder = dialog.GetDlgItem(kPlaceholder);
+    const Case cases[] = {{"dialog minimised", &dialog, SW_MINIMIZE, SW_RESTORE},
+                          {"dialog hidden", &dialog, SW_HIDE, SW_SHOW},
+                          {"drawing area hidden", placeholder, SW_HIDE, SW_SHOW}};
+    for (const Case& c : cases) {
+        Rect client;
+        placeholder->GetClientRect(&client);
+        auto fill = [&](COLORREF colour) {
+            DrawingContext* dc = placeholder->GetDC();
+            Rect clip;
+            const int region = dc != nullptr ? dc->GetClipBox(&clip) : RGN_ERROR;
+            if (dc != nullptr) dc->FillSolidRect(0, 0, client.Width(), client.Height(), colour);
+            EXPECT_EQ(placeholder->ReleaseDC(dc), 1) << c.how;
+            return region;
+        };
+        const QPoint middle(client.Width() / 2, client.Height() / 2);
+        EXPECT_EQ(fill(kBlue), SIMPLEREGION) << c.how;
+        EXPECT_EQ(Grab(kPlaceholder).pixel(middle), ToQRgb(kBlue)) << c.how;
+
+        c.window->ShowWindow(c.leave);
+        RunEventsFor(50);
+        EXPECT_EQ(fill(kRed), NULLREGION) << c.how;
+
+        c.window->ShowWindow(c.back);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget)) << c.how;
+        RunEventsFor(50);
+        EXPECT_NE(Grab(kPlaceholder).pixel(middle), ToQRgb(kRed)) << c.how;
+        EXPECT_EQ(fill(kBlue), SIMPLEREGION) << c.how;
+        EXPECT_EQ(Grab(kPlaceholder).pixel(middle), ToQRgb(kBlue)) << c.how;
+    }
+}
+
 TEST_F(DialogTest, SteadyGetDCAllocatesNothing) {
     Window* placeholder = dialog.GetDlgItem(kPlaceholder);
     // The first call makes the surface and the context (and shows the counter counts).

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 
-// Resources and dialog units: strings, templates, icons decoded from their palette text, icon
-// drawing, system metrics and the dialog-unit conversion (MulDiv itself is the drawing layer's).
+// Resources and dialog units: strings, templates, icons decoded from their palette text or PNG
+// files, icon drawing, system metrics and the dialog-unit conversion (MulDiv itself is the drawing
+// layer's).
 
 #include <gtest/gtest.h>
 #include <sceneview/platform/draw/drawing_context.h>
@@ -11,6 +12,13 @@
 #include <sceneview/platform/window/dialog_units.h>
 #include <sceneview/platform/window/tests/window_test_support.h>
 #include <sceneview/platform/window/window.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace sceneview {
 
@@ -72,6 +80,56 @@ TEST(IconTest, PaletteTextBecomesPixelsAndMask) {
                                                     1, 1, 0, 0,   // 'z' unknown, row too short
                                                     0, 0, 0, 0};  // row missing
     EXPECT_EQ(image.opaque, expectedMask);
+}
+
+// A PNG file's bytes of a 4 x 1 image, one pixel a cover: full, just half, just under half and
+// none.
+QByteArray CoverPng(int width = 4, int height = 1) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(0u);
+    const QRgb covers[] = {qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 128), qRgba(0, 0, 255, 127),
+                           qRgba(255, 255, 255, 0)};
+    for (int x = 0; x < width && x < 4; ++x) image.setPixel(x, 0, covers[x]);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::span<const unsigned char> BytesOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+TEST(IconTest, PngImageBecomesPixelsAndTheMaskOfHalfCover) {
+    const QByteArray png = CoverPng();
+    const IconImage images[] = {{4, 1, BytesOf(png)}};
+    const Icon icon(IconResource{9, images});
+    ASSERT_EQ(icon.ImageCount(), 1);
+    const Icon::Image& image = icon.GetImage(0);
+    ASSERT_EQ(image.pixels.Width(), 4);
+    ASSERT_EQ(image.pixels.Height(), 1);
+    EXPECT_EQ(image.pixels.GetPixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(image.pixels.GetPixel(1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(image.opaque, (std::vector<std::uint8_t>{1, 1, 0, 0}));
+}
+
+// A PNG that is not of the size the resource gives, or no PNG at all, leaves the image of that
+// size transparent.
+TEST(IconTest, UnreadablePngOrOneOfAnotherSizeLeavesTheImageTransparent) {
+    const QByteArray wider = CoverPng(5, 1);
+    const QByteArray taller = CoverPng(4, 2);
+    const QByteArray cut = CoverPng().left(20);
+    const QByteArray text = "not a PNG file";
+    for (const QByteArray* bytes : {&wider, &taller, &cut, &text}) {
+        const IconImage images[] = {{4, 1, BytesOf(*bytes)}};
+        const Icon icon(IconResource{9, images});
+        ASSERT_EQ(icon.ImageCount(), 1);
+        const Icon::Image& image = icon.GetImage(0);
+        EXPECT_EQ(image.pixels.Width(), 4);
+        EXPECT_EQ(image.pixels.Height(), 1);
+        EXPECT_EQ(image.opaque, (std::vector<std::uint8_t>(4, 0))) << bytes->size() << " bytes";
+    }
 }
 
 TEST(IconTest, BestImagePrefersExactThenSmallestLargerThenLargest) {

@@ -42,6 +42,7 @@ class TestDialog : public Dialog {
             OnBnClickedEntry<&TestDialog::OnBoxClicked>(kBoxCheck),
             OnBnClickedEntry<&TestDialog::OnAxesClicked>(kAxesCheck),
             OnBnClickedEntry<&TestDialog::OnDisabledClicked>(kDisabledCheck),
+            OnBnClickedEntry<&TestDialog::OnManualClicked>(kManualCheck),
             OnBnClickedEntry<&TestDialog::OnApply>(kApplyButton),
             OnSysCommandEntry<&TestDialog::OnSysCommand>(),
             OnTimerEntry<&TestDialog::OnTimer>(),
@@ -67,6 +68,13 @@ class TestDialog : public Dialog {
     void OnBoxClicked() { events.push_back("box:" + std::to_string(boxCheck.GetCheck())); }
     void OnAxesClicked() { events.push_back("axes"); }
     void OnDisabledClicked() { events.push_back("disabled"); }
+    // A plain check box: the program sets its state, as a classic one does on a click.
+    void OnManualClicked() {
+        Window* manual = GetDlgItem(kManualCheck);
+        const bool checked = manual->SendMessage(BM_GETCHECK) == BST_CHECKED;
+        manual->SendMessage(BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED);
+        events.push_back(std::string("manual:") + (checked ? "0" : "1"));
+    }
     void OnApply() {
         events.push_back("apply");
         if (onApply) onApply();

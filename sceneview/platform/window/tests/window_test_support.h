@@ -25,6 +25,7 @@ namespace window_test {
 inline constexpr UINT kMainTemplate = 200;
 inline constexpr UINT kNestedTemplate = 201;
 inline constexpr UINT kBareTemplate = 202;
+inline constexpr UINT kChecksTemplate = 203;
 inline constexpr UINT kMissingTemplate = 299;
 inline constexpr UINT kIcon = 128;
 inline constexpr UINT kAboutString = 101;
@@ -40,6 +41,7 @@ inline constexpr int kHiddenButton = 1004;
 inline constexpr int kPrefixLabel = 1005;
 inline constexpr int kPlainLabel = 1006;
 inline constexpr int kIconStatic = 1007;
+inline constexpr int kManualCheck = 1008;
 
 inline constexpr UINT kShown = WS_CHILD | WS_VISIBLE;
 
@@ -65,6 +67,16 @@ inline constexpr ControlTemplate kMainControls[] = {
     {ControlKind::Static, "", kIconStatic, 260, 140, 20, 20, kShown | SS_ICON, 0, kIcon},
 };
 
+// Check boxes of each kind: automatic, plain (the program sets its state) and disabled.
+inline constexpr ControlTemplate kCheckControls[] = {
+    {ControlKind::Button, "Bounding box", kBoxCheck, 10, 10, 59, 10,
+     kShown | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {ControlKind::Button, "Manual", kManualCheck, 10, 24, 40, 10,
+     kShown | BS_CHECKBOX | WS_TABSTOP},
+    {ControlKind::Button, "Locked", kDisabledCheck, 10, 38, 40, 10,
+     kShown | WS_DISABLED | BS_AUTOCHECKBOX | WS_TABSTOP},
+};
+
 // A second dialog to open inside the first.
 inline constexpr ControlTemplate kNestedControls[] = {
     {ControlKind::Button, "OK", kOkButton, 178, 7, 50, 14, kShown | BS_DEFPUSHBUTTON | WS_TABSTOP},
@@ -86,6 +98,7 @@ inline constexpr DialogTemplate kDialogs[] = {
      kNestedControls},
     {kBareTemplate, "Bare", "MS Sans Serif", 8, 0, 0, 100, 50, WS_POPUP | WS_CAPTION, 0,
      kBareControls},
+    {kChecksTemplate, "Checks", "MS Sans Serif", 8, 0, 0, 100, 60, kDialogStyle, 0, kCheckControls},
 };
 
 inline constexpr const char* kIcon32[] = {
