@@ -15,7 +15,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/wavegrid bin/boxview share/applications/wavegrid.desktop share/applications/boxview.desktop \
          include/sceneview/scene/scene_view.h include/sceneview/platform/draw/drawing_context.h \
          include/sceneview/platform/window/window.h lib/cmake/SceneView/SceneViewConfig.cmake \
-         lib/pkgconfig/sceneview.pc lib/pkgconfig/sceneview-window.pc; do
+         lib/pkgconfig/sceneview.pc lib/pkgconfig/sceneview-window.pc \
+         include/sceneview/widget/scene_widget.h lib/pkgconfig/sceneview-widget.pc; do
     [ -e "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 # Every program's icon at every size; the larger ones are the 16 or 32 pixel art enlarged by a
@@ -49,8 +50,9 @@ for lib in "$work"/prefix/lib/*.a; do
         *) echo "installed library without the project's name: $lib" >&2; exit 1 ;;
     esac
 done
-# Installed headers carry no Qt type (comments may name Qt's classes).
-for h in $(find "$work/prefix/include" -name '*.h'); do
+# Installed headers carry no Qt type (comments may name Qt's classes), but for the widget's: a
+# QWidget's header names Qt's types.
+for h in $(find "$work/prefix/include" -name '*.h' -not -path '*/include/sceneview/widget/*'); do
     if sed 's#//.*##' "$h" | grep -qE '#include <Q|\bQ[A-Z][A-Za-z]+\b'; then
         echo "installed header uses a Qt type: $h" >&2
         exit 1
@@ -82,6 +84,7 @@ if grep -qE 'libQt6Widgets|libxcb' <<<"$needed"; then
 fi
 "$work/consumer/consumer"
 "$work/consumer/window_consumer"
+QT_QPA_PLATFORM=offscreen "$work/consumer/widget_consumer"
 
 # The example's picture: on black, the box's white edges, its dashed axes and its labels in
 # the label colour, and no other colour. Edges are thin lines, so a small share of the pixels
@@ -136,7 +139,7 @@ check_box_picture "$work/box-cmake.png" "$work/box-cmake.log"
 # The same programs with pkg-config alone. The libraries are static: --static brings in the Qt
 # and xcb libraries they link.
 export PKG_CONFIG_PATH=$work/prefix/lib/pkgconfig${PKG_CONFIG_PATH:+:$PKG_CONFIG_PATH}
-for pc in sceneview sceneview-window; do
+for pc in sceneview sceneview-window sceneview-widget; do
     pkg-config --validate "$pc" || { echo "$pc.pc is not valid" >&2; exit 1; }
 done
 cxx=${CXX:-c++}
@@ -149,6 +152,10 @@ check_box_picture "$work/box-pc.png" "$work/box-pc.log"
 "$cxx" -std=c++20 "$consumer/window_consumer.cpp" -o "$work/window_consumer_pc" \
     $(pkg-config --cflags sceneview-window) $(pkg-config --static --libs sceneview-window)
 "$work/window_consumer_pc"
+# shellcheck disable=SC2046
+"$cxx" -std=c++20 -fPIC "$consumer/widget_consumer.cpp" -o "$work/widget_consumer_pc" \
+    $(pkg-config --cflags sceneview-widget) $(pkg-config --static --libs sceneview-widget)
+QT_QPA_PLATFORM=offscreen "$work/widget_consumer_pc"
 
 # The surface example beside the box one: one view of a function's surface with hidden lines,
 # written as PNG, SVG and PDF. Each file is there and not empty, and each is the picture's size,

@@ -4,10 +4,10 @@
 
 Arrows point down only: app -> window -> resource -> draw. The scene library's own files use
 the drawing layer alone; its window/ folder may use the windowing layer. No two files include
-each other's headers, directly or round a longer circle. A platform header that carries a Qt
-type is included only from its own layer (and that layer's tests), so no Qt type leaks into the
-API the scene view, the shell and the programs are written against. Prints each breach and
-exits 1.
+each other's headers, directly or round a longer circle. The widget (sceneview/widget/) uses
+the drawing layer alone of the platform. A platform header that carries a Qt type is included
+only from its own layer (and that layer's tests), so no Qt type leaks into the API the scene
+view, the shell and the programs are written against. Prints each breach and exits 1.
 
 A unit is a header with its source, or one of the UNIT_FOLDERS as a whole: files inside such a
 folder may reach each other round a circle, but the folder, as one unit, may not be part of a
@@ -19,7 +19,9 @@ import sys
 
 LAYERS = ["draw", "resource", "window", "app"]
 # The one Qt-typed header the Qt-using layers above draw share: the view of a PixelBuffer as a
-# QImage, kept in one place rather than written again in each layer. Never installed.
+# QImage, kept in one place rather than written again in each layer; the widget
+# (sceneview/widget/, a QWidget on the drawing layer) shows its frames through it too. Never
+# installed.
 QT_BRIDGES = {"sceneview/platform/draw/pixel_image.h"}
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q', re.MULTILINE)
 # The library's headers are named <sceneview/...>, the programs' own "shell/...".
@@ -77,7 +79,12 @@ def main(root):
                                     "sceneview/platform/draw/ is allowed outside scene/window/")
             if inc in qt_headers and not in_tests and inc not in QT_BRIDGES and layer_of(inc) != own:
                 breaches.append(f"{f}: includes {inc}, which carries a Qt type, from outside its layer")
-            if inc in QT_BRIDGES and not in_tests and own not in ("draw", "window", "app"):
+            widget = f.startswith("sceneview/widget/")
+            if widget and inc.startswith("sceneview/platform/") and target != "draw":
+                breaches.append(f"{f}: the widget includes {inc}; it stands on "
+                                "sceneview/platform/draw/ alone, not on the window platform")
+            if inc in QT_BRIDGES and not in_tests and own not in ("draw", "window", "app") \
+                    and not widget:
                 breaches.append(f"{f}: includes the Qt view {inc} outside the platform")
             if not in_tests and inc.startswith("sceneview/"):
                 a, b = unit_of(f), unit_of(inc)

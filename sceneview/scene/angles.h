@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <cmath>
+
 namespace sceneview {
 
 // The single-precision constants the view turns degrees into radians with. Both lie slightly
@@ -14,5 +16,11 @@ inline constexpr float kOneOver180 = 0.0055555557f;
 inline constexpr double kOneOver180Double = 0.005555555555555556;
 // Degrees in a full turn: angles are kept in (-360, 360).
 inline constexpr double kFullTurnDegrees = 360.0;
+
+// An angle brought into (-360, 360) as the rotator keeps its angles: what is left of it after
+// whole turns, worked out in double.
+inline float ReducedDegrees(double degrees) {
+    return float(std::fmod(degrees, kFullTurnDegrees));
+}
 
 }  // namespace sceneview

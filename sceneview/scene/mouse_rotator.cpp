@@ -4,8 +4,6 @@
 #include <sceneview/scene/angles.h>
 #include <sceneview/scene/mouse_rotator.h>
 
-#include <cmath>
-
 namespace sceneview {
 
 namespace {
@@ -77,14 +75,25 @@ int MouseRotator::Advance(const MouseReading& reading, Point4* motion, Point4* a
     const std::int32_t dy = reading.cursorY - lastY;
     const float qy = float(dy / double(pixelsPerDegreeY));
     const float qx = float(dx / double(pixelsPerDegreeX));
-    angleX = float(std::fmod(double(angleX) - qy, kFullTurnDegrees));
-    angleY = float(std::fmod(double(qx) + angleY, kFullTurnDegrees));
-    angleZ = float(std::fmod(double(angleZ), kFullTurnDegrees));
+    TurnBy(qx, qy);
     Store(angles, AnglesOf(*this));
     Store(motion, Point4(qy, qx, 0.0f, 0.0f));
     lastX = reading.cursorX;
     lastY = reading.cursorY;
     return 1;
+}
+
+void MouseRotator::SetSize(std::int32_t width, std::int32_t height) {
+    this->width = width;
+    this->height = height;
+    pixelsPerDegreeX = float(width * double(kOneOver180));
+    pixelsPerDegreeY = float(height * double(kOneOver180));
+}
+
+void MouseRotator::TurnBy(float acrossDegrees, float downDegrees) {
+    angleX = ReducedDegrees(double(angleX) - downDegrees);
+    angleY = ReducedDegrees(double(acrossDegrees) + angleY);
+    angleZ = ReducedDegrees(angleZ);
 }
 
 }  // namespace sceneview

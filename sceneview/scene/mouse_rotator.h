@@ -75,6 +75,15 @@ class MouseRotator {
     /// Advances the drag by one poll already read; 1 when angles must be applied. Works off
     /// screen: the readings may come from anywhere.
     int Advance(const MouseReading& reading, Point4* motion, Point4* angles);
+
+    /// Sets the area drags are measured against, in pixels: width, height and the pixels per
+    /// degree, so that a drag across the whole width or height turns 180 degrees. AttachWindow
+    /// calls it with the window's client size; off screen, call it where AttachWindow would.
+    void SetSize(std::int32_t width, std::int32_t height);
+    /// Turns the angles exactly as a drag would that moves the cursor `acrossDegrees` worth of
+    /// pixels to the right and `downDegrees` worth down: angleY grows with the first, angleX
+    /// shrinks with the second, each reduced modulo 360. The drag's own state is left alone.
+    void TurnBy(float acrossDegrees, float downDegrees);
 };
 
 }  // namespace sceneview

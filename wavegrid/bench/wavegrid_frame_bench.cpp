@@ -12,9 +12,9 @@
 
 #include <benchmark/benchmark.h>
 #include <sceneview/platform/draw/testing/allocation_counter.h>
+#include <sceneview/platform/draw/testing/median_reporter.h>
 #include <sceneview/scene/depth_cue.h>
 #include <sceneview/scene/hidden_lines.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -22,8 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -283,29 +281,6 @@ void PlainReferenceAfterPause(benchmark::State& state) {
 }
 BENCHMARK(PlainReferenceAfterPause)->UseManualTime()->Iterations(kPausedFrames);
 
-// Passes the runs to the console and keeps each benchmark's median time and allocations per
-// frame over its repetitions (a single run's figures when there is only one).
-class FrameReporter : public benchmark::ConsoleReporter {
-  public:
-    // Colour codes only for a terminal: a reporter made here keeps the options it is given,
-    // whatever --benchmark_color says.
-    FrameReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!(single || median) || run.iterations == 0) continue;
-            const std::string name = run.run_name.str();
-            timeOf[name] = run.GetAdjustedRealTime();
-            const auto allocs = run.counters.find("allocs/frame");
-            if (allocs != run.counters.end()) allocationsOf[name] = allocs->second.value;
-        }
-    }
-    std::map<std::string, double> timeOf;
-    std::map<std::string, double> allocationsOf;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -332,7 +307,7 @@ int main(int argc, char** argv) {
     // costs is measured with the whole program on an X server (tools/program-cost.sh).
     dialog.ShowWindow(SW_HIDE);
     theDialog = &dialog;
-    FrameReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double frame = reporter.timeOf["WavegridFrame"];
@@ -375,12 +350,12 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "heap allocations per Wavegrid frame: %.2f (goal: none beyond the surface's bitmap)\n",
-        reporter.allocationsOf["WavegridFrame"]);
+        reporter.counterOf["WavegridFrame"]["allocs/frame"]);
     std::printf("heap allocations per frame with the overlay: %.2f\n",
-                reporter.allocationsOf["WavegridFrameWithOverlay"]);
+                reporter.counterOf["WavegridFrameWithOverlay"]["allocs/frame"]);
     std::printf("heap allocations per frame with hidden lines and depth cueing: %.2f, %.2f\n",
-                reporter.allocationsOf["WavegridFrameHiddenLines"],
-                reporter.allocationsOf["WavegridFrameDepthCue"]);
+                reporter.counterOf["WavegridFrameHiddenLines"]["allocs/frame"],
+                reporter.counterOf["WavegridFrameDepthCue"]["allocs/frame"]);
     theDialog = nullptr;
     dialog.DestroyWindow();
     return EXIT_SUCCESS;

@@ -128,6 +128,60 @@ TEST(MouseRotatorAdvanceRecords, PressedBitsAreNotRead) {
     EXPECT_EQ(r.dragging, 0);
 }
 
+struct SizeCase {
+    std::int32_t width, height;
+};
+
+TEST(MouseRotatorSetSize, AWholeWidthOrHeightIs180Degrees) {
+    for (const SizeCase c : {SizeCase{360, 180}, SizeCase{400, 300}, SizeCase{641, 479},
+                             SizeCase{1, 1}, SizeCase{2560, 1440}}) {
+        MouseRotator r;
+        r.lastX = 7;
+        r.dragging = 1;
+        r.SetSize(c.width, c.height);
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(r.height, c.height);
+        EXPECT_EQ(r.pixelsPerDegreeX, float(c.width * double(kOneOver180))) << c.width;
+        EXPECT_EQ(r.pixelsPerDegreeY, float(c.height * double(kOneOver180))) << c.height;
+        EXPECT_NEAR(c.width / double(r.pixelsPerDegreeX), 180.0, 1e-4);
+        EXPECT_EQ(r.lastX, 7) << "the drag is left alone";
+        EXPECT_EQ(r.dragging, 1);
+    }
+}
+
+struct TurnCase {
+    float startX, startY, startZ;
+    float across, down;
+    float angleX, angleY, angleZ;
+};
+
+// A turn moves the angles as a drag does: across adds to angleY, down takes from angleX, and
+// all three come back into (-360, 360).
+TEST(MouseRotatorTurnBy, TurnsAsADragOfThatAngle) {
+    const TurnCase cases[] = {
+        {45, 10, 0, 5, 0, 45, 15, 0},
+        {45, 10, 0, 0, -15, 60, 10, 0},
+        {-350, 0, 0, 0, 20, -10, 0, 0},
+        {0, 350, 0, 10, 0, 0, 0, 0},
+        {0, 0, 400, 1, 0, 0, 1, 40},
+        {0, 0, 0, -90, 90, -90, -90, 0},
+        {12.5f, -7.25f, 3, 0.25f, -0.5f, 13, -7, 3},
+    };
+    for (const TurnCase& c : cases) {
+        MouseRotator r;
+        r.SetSize(kWide, kHigh);
+        r.angleX = c.startX;
+        r.angleY = c.startY;
+        r.angleZ = c.startZ;
+        r.TurnBy(c.across, c.down);
+        EXPECT_EQ(r.angleX, c.angleX) << c.across << ", " << c.down;
+        EXPECT_EQ(r.angleY, c.angleY) << c.across << ", " << c.down;
+        EXPECT_EQ(r.angleZ, c.angleZ) << c.across << ", " << c.down;
+        EXPECT_EQ(r.dragging, 0) << "no drag is started";
+        EXPECT_EQ(r.lastX, 0);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include <sceneview/platform/draw/drawing_context.h>
 #include <sceneview/platform/window/window.h>
-#include <sceneview/scene/angles.h>
 #include <sceneview/scene/scene_view.h>
 
 namespace sceneview {
@@ -38,12 +37,9 @@ int SceneView::AttachWindow(DrawingContext* dc, Point4 boxMin, Point4 boxMax) {
 
         combinedDirty = 1;
         SetViewport(0, 0, width, height);
-        mouse.width = width;
-        mouse.height = height;
+        mouse.SetSize(width, height);
         mouse.dragging = 0;
         mouse.angleX = mouse.angleY = mouse.angleZ = 0.0f;
-        mouse.pixelsPerDegreeX = float(width * double(kOneOver180));
-        mouse.pixelsPerDegreeY = float(height * double(kOneOver180));
         this->boxMin = boxMin;
         this->boxMax = boxMax;
         // A box the projection cannot frame leaves the previous projection; the window is
