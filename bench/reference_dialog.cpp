@@ -61,5 +61,5 @@ int main(int argc, char** argv) {
     QObject::connect(&timer, &QTimer::timeout, area, [area] { area->update(); });
     timer.start(kFramePeriodMs);
     dialog.show();
-    return app.exec();
+    return QApplication::exec();
 }

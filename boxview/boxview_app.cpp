@@ -10,7 +10,7 @@ using namespace sceneview;
 
 namespace {
 
-const ResourceRegistration resources(&boxview::kResources);
+const ResourceRegistration kRegistration(&boxview::kResources);
 DemoApp<boxview::DemoDialog> theApp;
 
 }  // namespace

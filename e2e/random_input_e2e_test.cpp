@@ -33,7 +33,7 @@ constexpr int kMaxDragSteps = 12;
 constexpr int kMaxStepMs = 30;
 
 // What each action does; the weights are out of their sum.
-enum class Action { Move, Drag, RightClick, LeftClick, ControlClick, kCount };
+enum class Action { Move, Drag, RightClick, LeftClick, ControlClick, Count };
 constexpr int kWeights[] = {35, 30, 10, 10, 15};
 
 // After the input: how much the drawing area must change to count as drawing.
@@ -104,7 +104,7 @@ class RandomUser {
                 ClickAt(app_.DialogUnitsToScreen(du.x(), du.y()), 1);
                 break;
             }
-            case Action::kCount:
+            case Action::Count:
                 break;
         }
         return action;
@@ -113,9 +113,9 @@ class RandomUser {
   private:
     Action Pick() {
         int total = 0;
-        for (int k = 0; k < int(Action::kCount); ++k) total += Weight(Action(k));
+        for (int k = 0; k < int(Action::Count); ++k) total += Weight(Action(k));
         int r = Between(0, total - 1);
-        for (int k = 0; k < int(Action::kCount); ++k) {
+        for (int k = 0; k < int(Action::Count); ++k) {
             r -= Weight(Action(k));
             if (r < 0) return Action(k);
         }
@@ -165,7 +165,7 @@ class RandomUser {
 
 struct InputRun {
     int actions = 0;
-    int counts[int(Action::kCount)] = {};
+    int counts[int(Action::Count)] = {};
     bool diedEarly = false;
 };
 

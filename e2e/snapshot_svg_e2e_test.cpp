@@ -77,7 +77,7 @@ TEST_P(SnapshotSvg, FileDrawnAgainIsThePngsDrawingArea) {
     EXPECT_EQ(redrawn.inexactPieces, 0) << "pieces cut at the page's margin";
     const PixelBuffer& pixels = redrawn.pixels;
     const QImage page(reinterpret_cast<const uchar*>(pixels.Data()), pixels.Width(),
-                      pixels.Height(), pixels.Stride() * 4, QImage::Format_RGB32);
+                      pixels.Height(), qsizetype(pixels.Stride()) * 4, QImage::Format_RGB32);
 
     // The hint stands at the frame's corner: where it is in both shows where the page lies in
     // the PNG.

@@ -52,12 +52,12 @@ for lib in "$work"/prefix/lib/*.a; do
 done
 # Installed headers carry no Qt type (comments may name Qt's classes), but for the widget's: a
 # QWidget's header names Qt's types.
-for h in $(find "$work/prefix/include" -name '*.h' -not -path '*/include/sceneview/widget/*'); do
+while IFS= read -r h; do
     if sed 's#//.*##' "$h" | grep -qE '#include <Q|\bQ[A-Z][A-Za-z]+\b'; then
         echo "installed header uses a Qt type: $h" >&2
         exit 1
     fi
-done
+done < <(find "$work/prefix/include" -name '*.h' -not -path '*/include/sceneview/widget/*')
 # One main category each (Graphics), so a menu lists each program once; the validator prints
 # nothing for an entry it finds no fault, hint or warning in.
 for program in boxview wavegrid; do

@@ -14,10 +14,10 @@ class DemoApp : public sceneview::Application {
   public:
     // The Help command goes to the platform's help handler.
     const sceneview::MessageMap* GetMessageMap() const override {
-        static constexpr sceneview::MessageMapEntry entries[] = {
+        static constexpr sceneview::MessageMapEntry kEntries[] = {
             sceneview::OnCommandEntry<&sceneview::Application::OnHelp>(0, ID_HELP, ID_HELP),
         };
-        static const sceneview::MessageMap map{Application::GetThisMessageMap(), entries};
+        static const sceneview::MessageMap map{Application::GetThisMessageMap(), kEntries};
         return &map;
     }
 

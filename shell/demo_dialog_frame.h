@@ -36,13 +36,13 @@ class DemoDialogFrame : public sceneview::Dialog {
   public:
     // The common map: system commands, painting, the drag icon and the frame tick.
     const sceneview::MessageMap* GetMessageMap() const override {
-        static constexpr sceneview::MessageMapEntry entries[] = {
+        static constexpr sceneview::MessageMapEntry kEntries[] = {
             sceneview::OnSysCommandEntry<&DemoDialogFrame::OnSysCommand>(),
             sceneview::OnPaintEntry<&DemoDialogFrame::OnPaint>(),
             sceneview::OnQueryDragIconEntry<&DemoDialogFrame::OnQueryDragIcon>(),
             sceneview::OnTimerEntry<&DemoDialogFrame::OnTimer>(),
         };
-        static const sceneview::MessageMap map{Dialog::GetThisMessageMap(), entries};
+        static const sceneview::MessageMap map{Dialog::GetThisMessageMap(), kEntries};
         return &map;
     }
 
@@ -80,9 +80,9 @@ class DemoDialogFrame : public sceneview::Dialog {
     // Draws the next frame onto `printer`, a printing context, instead of the drawing area, in
     // the drawing area's client coordinates: the snapshot tool's vector pictures.
     void PrintFrame(sceneview::DrawingContext* printer) {
-        printTarget = printer;
+        printTarget_ = printer;
         Self().DrawFrame();
-        printTarget = nullptr;
+        printTarget_ = nullptr;
     }
 
     // One frame: stop the tick, poll the mouse, draw, start the tick again, so frames are the
@@ -116,7 +116,7 @@ class DemoDialogFrame : public sceneview::Dialog {
         sceneview::Rect rect;
         placeholder->GetClientRect(&rect);
         sceneview::DrawingContext* target =
-            printTarget != nullptr ? printTarget : placeholder->GetDC();
+            printTarget_ != nullptr ? printTarget_ : placeholder->GetDC();
         if (target == nullptr) return;
         {
             sceneview::BufferedDC dc(target, &rect);
@@ -126,7 +126,7 @@ class DemoDialogFrame : public sceneview::Dialog {
             dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
             drawScene(dc);
         }
-        if (target != printTarget) placeholder->ReleaseDC(target);
+        if (target != printTarget_) placeholder->ReleaseDC(target);
     }
 
     // Adds the about entry, sets the icons, lets the program set up its controls and its scene.
@@ -151,6 +151,6 @@ class DemoDialogFrame : public sceneview::Dialog {
   private:
     DemoDialog& Self() { return static_cast<DemoDialog&>(*this); }
 
-    sceneview::DrawingContext* printTarget =
+    sceneview::DrawingContext* printTarget_ =
         nullptr;  // where PrintFrame draws; null: the drawing area
 };

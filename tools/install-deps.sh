@@ -17,7 +17,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev
     xvfb xdotool imagemagick poppler-utils locales weston
-    desktop-file-utils appstream clang-format python3
+    desktop-file-utils appstream clang-format clang-tidy shellcheck python3
     clang libclang-rt-dev valgrind
     doxygen
 )

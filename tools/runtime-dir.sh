@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced by the scripts that start Qt programs. Without XDG_RUNTIME_DIR Qt warns and falls back
 # to a folder of its own in /tmp, so such a run gets a private one (mode 0700, which Qt demands)
 # that remove_private_runtime_dir takes away again. A runtime folder the user has is left alone.

@@ -41,10 +41,10 @@ DemoDialog::~DemoDialog() {
 }
 
 const MessageMap* DemoDialog::GetMessageMap() const {
-    static constexpr MessageMapEntry entries[] = {
+    static constexpr MessageMapEntry kEntries[] = {
         OnBnClickedEntry<&DemoDialog::OnBoundingBoxClicked>(IDC_BOUNDING_BOX),
     };
-    static const MessageMap map{DemoDialogFrame::GetMessageMap(), entries};
+    static const MessageMap map{DemoDialogFrame::GetMessageMap(), kEntries};
     return &map;
 }
 

@@ -10,7 +10,7 @@ using namespace sceneview;
 
 namespace {
 
-const ResourceRegistration resources(&wavegrid::kResources);
+const ResourceRegistration kRegistration(&wavegrid::kResources);
 DemoApp<wavegrid::DemoDialog> theApp;
 
 }  // namespace

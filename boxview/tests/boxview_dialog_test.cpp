@@ -27,7 +27,6 @@ using namespace sceneview;
 
 namespace {
 
-using harness::Grab;
 using harness::Pump;
 using harness::TextAt;
 

@@ -134,6 +134,7 @@ struct SceneWidget::State {
     ViewState home = kStartView;
     bool keepProportions = false;
     bool readout = false;
+    DepthOptions depth;
     COLORREF background = RGB(0, 0, 0);
     // The frame's buffer at the widget's device pixels, selected into a memory context.
     DrawingContext dc;
@@ -180,7 +181,7 @@ struct SceneWidget::State {
     void DrawScene(DrawingContext& target, SceneView& v, ContentDrawer& with, QSize size,
                    double scale) {
         target.FillSolidRect(0, 0, size.width(), size.height(), background);
-        with.Draw(content, target, v, std::max(1, int(std::lround(std::min(scale, 64.0)))));
+        with.Draw(content, target, v, std::max(1, int(std::lround(std::min(scale, 64.0)))), depth);
     }
 };
 
@@ -349,6 +350,25 @@ void SceneWidget::SetKeepProportions(bool keep) {
     update();
 }
 
+bool SceneWidget::HiddenLineRemoval() const {
+    return state_->depth.hideLines;
+}
+
+void SceneWidget::SetHiddenLineRemoval(bool on) {
+    state_->depth.hideLines = on;
+    update();
+}
+
+float SceneWidget::DepthCueFar() const {
+    return state_->depth.depthCueFar;
+}
+
+void SceneWidget::SetDepthCueFar(float fraction) {
+    // NaN fades nothing, as DepthCue takes it.
+    state_->depth.depthCueFar = std::isnan(fraction) ? 1.0f : std::clamp(fraction, 0.0f, 1.0f);
+    update();
+}
+
 QPointF SceneWidget::MapToWidget(const Point4& world) const {
     EnsureFramed();
     const Point4 p = state_->view.Project(world);
@@ -358,27 +378,42 @@ QPointF SceneWidget::MapToWidget(const Point4& world) const {
 
 bool SceneWidget::SaveImage(const QString& path, double scale) const {
     if (!std::isfinite(scale) || !(scale > 0.0)) return false;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("png"), Qt::CaseInsensitive) != 0) {
-        return false;
-    }
+    const QString type = QFileInfo(path).suffix().toLower();
+    const bool png = type == QStringLiteral("png");
+    if (!png && type != QStringLiteral("svg") && type != QStringLiteral("pdf")) return false;
     const QSize size = ScaledSize(this->size(), scale);
     if (size.isEmpty()) return false;
     SceneView view = state_->view;
     state_->Frame(view, size);
-    DrawingContext dc;
-    dc.CreateCompatibleDC(nullptr);
-    Bitmap bitmap;
-    if (bitmap.CreateCompatibleBitmap(&dc, size.width(), size.height()) == FALSE) return false;
-    Bitmap* first = dc.SelectObject(&bitmap);
-    const FontSpec screenFont = GetDefaultFont();
-    UseFont(font(), scale);
     ContentDrawer drawer;
     drawer.Prepare(state_->content);
-    state_->DrawScene(dc, view, drawer, size, scale);
+    // The text at the picture's scale while it is drawn, the screen's again after.
+    const FontSpec screenFont = GetDefaultFont();
+    UseFont(font(), scale);
+    DrawingContext dc;
+    bool saved = false;
+    if (png) {
+        Bitmap bitmap;
+        if (dc.CreateCompatibleDC(nullptr) == TRUE &&
+            bitmap.CreateCompatibleBitmap(&dc, size.width(), size.height()) == TRUE) {
+            Bitmap* first = dc.SelectObject(&bitmap);
+            state_->DrawScene(dc, view, drawer, size, scale);
+            dc.SelectObject(first);
+            saved = ImageOf(std::as_const(bitmap.Pixels())).save(path, "PNG");
+        }
+        bitmap.DeleteObject();
+    } else {
+        // A page of the picture's size, a unit a pixel, with the same lines and texts.
+        const std::string file = path.toStdString();
+        const Size page{size.width(), size.height()};
+        const HDC document =
+            type == QStringLiteral("svg") ? CreateSvgDC(file, page) : CreatePdfDC(file, page);
+        if (dc.Attach(document) == TRUE) {
+            state_->DrawScene(dc, view, drawer, size, scale);
+            saved = EndDoc(dc.outputHandle) == TRUE;
+        }
+    }
     SetDefaultFont(screenFont.family.c_str(), screenFont.pixelSize);
-    dc.SelectObject(first);
-    const bool saved = ImageOf(std::as_const(bitmap.Pixels())).save(path, "PNG");
-    bitmap.DeleteObject();
     return saved;
 }
 
@@ -510,12 +545,12 @@ void SceneWidget::wheelEvent(QWheelEvent* event) {
         s.scrollRest +=
             std::clamp<long long>(event->pixelDelta().y(), -kLargestDelta, kLargestDelta);
         steps = int(s.scrollRest / kScrollPixelsPerStep);
-        s.scrollRest -= (long long)(steps)*kScrollPixelsPerStep;
+        s.scrollRest -= static_cast<long long>(steps) * kScrollPixelsPerStep;
     } else {
         s.wheelRest +=
             std::clamp<long long>(event->angleDelta().y(), -kLargestDelta, kLargestDelta);
         steps = int(s.wheelRest / kWheelNotch);
-        s.wheelRest -= (long long)(steps)*kWheelNotch;
+        s.wheelRest -= static_cast<long long>(steps) * kWheelNotch;
     }
     ZoomAt(steps, event->position());
     event->accept();

@@ -64,6 +64,10 @@ class SceneWidget : public QWidget {
     Q_PROPERTY(bool readoutVisible READ ReadoutVisible WRITE SetReadoutVisible)
     /// Whether the axes keep their lengths' ratios, or are each stretched to the box's size.
     Q_PROPERTY(bool keepProportions READ KeepProportions WRITE SetKeepProportions)
+    /// Whether surfaces hide what lies behind them (SetHiddenLineRemoval).
+    Q_PROPERTY(bool hiddenLineRemoval READ HiddenLineRemoval WRITE SetHiddenLineRemoval)
+    /// The fraction of its colour the farthest line keeps (SetDepthCueFar).
+    Q_PROPERTY(float depthCueFar READ DepthCueFar WRITE SetDepthCueFar)
 
   public:
     /// An empty scene (the box from -1 to 1) in the home view; takes the focus by Tab or a click.
@@ -129,13 +133,30 @@ class SceneWidget : public QWidget {
     void SetKeepProportions(bool keep);
     ///@}
 
+    /// Hidden-line removal (HiddenLines): the surfaces hide the lines behind them, their own
+    /// far edges, the line strips and the marked points with their labels; the box, its axes and
+    /// its texts are never hidden. Off at first.
+    ///@{
+    bool HiddenLineRemoval() const;
+    void SetHiddenLineRemoval(bool on);
+    ///@}
+    /// Depth cueing (DepthCue): the surfaces' and line strips' lines fade with depth, full colour
+    /// at the nearest corner of the box and this fraction of it (0 to 1) at the farthest. 1, the
+    /// first value, fades nothing; DepthCue::kDefaultFarFraction is a good start.
+    ///@{
+    float DepthCueFar() const;
+    void SetDepthCueFar(float fraction);
+    ///@}
+
     /// Where a point of the scene lies in the widget, in its logical pixels.
     QPointF MapToWidget(const Point4& world) const;
-    /// Writes the view on screen to a PNG file at `scale` times the widget's size (scale equal
-    /// to the device pixel ratio gives the screen's own pixels). The picture is drawn afresh at
-    /// that size, with one-pixel lines and text at the scaled font size, without the focus frame
-    /// and the readout. False for another file type, a scale that is not above 0, a picture
-    /// larger than Bitmap::kMaxPixels, or a file that cannot be written.
+    /// Writes the view on screen to a file at `scale` times the widget's size: PNG, or SVG or
+    /// PDF (lines and text as vectors on a page of that many units) by the path's suffix. Scale
+    /// equal to the device pixel ratio gives a PNG of the screen's own pixels. The picture is
+    /// drawn afresh at that size, with one-pixel lines and text at the scaled font size, hidden
+    /// lines and depth cueing as on screen, without the focus frame and the readout. False for
+    /// another suffix, a scale that is not above 0, a picture larger than Bitmap::kMaxPixels, or
+    /// a file that cannot be written.
     bool SaveImage(const QString& path, double scale = 1.0) const;
     /// How many frames have been drawn for the screen; it stands still while nothing changes.
     std::uint64_t RenderCount() const;

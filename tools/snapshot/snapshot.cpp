@@ -90,19 +90,19 @@ bool Writable(const std::string& out) {
 template <class ProgramDialog>
 class SnapshotDialog : public ProgramDialog {
   public:
-    explicit SnapshotDialog(const Options& options) : options(options) {}
+    explicit SnapshotDialog(const Options& options) : options_(options) {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         // The last frame of a vector picture goes onto the page instead of the drawing area.
-        if (options.kind != OutputKind::Png && message == WM_TIMER && wParam == FRAME_TIMER &&
-            frames + 1 >= options.frames) {
-            ++frames;
+        if (options_.kind != OutputKind::Png && message == WM_TIMER && wParam == FRAME_TIMER &&
+            frames_ + 1 >= options_.frames) {
+            ++frames_;
             saved = SaveVector();
             this->EndDialog(saved ? IDOK : kCaptureFailed);
             return 0;
         }
         const LRESULT result = ProgramDialog::WindowProc(message, wParam, lParam);
-        if (message == WM_TIMER && wParam == FRAME_TIMER && ++frames >= options.frames) {
+        if (message == WM_TIMER && wParam == FRAME_TIMER && ++frames_ >= options_.frames) {
             saved = Save();
             this->EndDialog(saved ? IDOK : kCaptureFailed);
         }
@@ -115,20 +115,20 @@ class SnapshotDialog : public ProgramDialog {
     BOOL OnInitDialog() override {
         const BOOL result = ProgramDialog::OnInitDialog();
         if constexpr (requires(ProgramDialog & d) { d.OnBoundingBoxClicked(); }) {
-            this->boundingBoxCheck.SetCheck(options.boundingBox ? BST_CHECKED : BST_UNCHECKED);
-            this->axesCheck.SetCheck(options.axes ? BST_CHECKED : BST_UNCHECKED);
-            this->coordinatesCheck.SetCheck(options.coordinates ? BST_CHECKED : BST_UNCHECKED);
+            this->boundingBoxCheck.SetCheck(options_.boundingBox ? BST_CHECKED : BST_UNCHECKED);
+            this->axesCheck.SetCheck(options_.axes ? BST_CHECKED : BST_UNCHECKED);
+            this->coordinatesCheck.SetCheck(options_.coordinates ? BST_CHECKED : BST_UNCHECKED);
             this->OnBoundingBoxClicked();
         }
         // Wavegrid's options beyond the classic picture; main refuses them for Boxview.
         if constexpr (requires(ProgramDialog & d) { d.hiddenLines = true; }) {
-            this->hiddenLines = options.hiddenLines;
-            this->depthCueFar = options.depthCue ? options.depthCueFar : 1.0f;
+            this->hiddenLines = options_.hiddenLines;
+            this->depthCueFar = options_.depthCue ? options_.depthCueFar : 1.0f;
         }
         // After the program's own set-up, so the view replaces its starting rotation.
-        if (options.view) {
-            this->view.SetRotation(options.viewAngles[0], options.viewAngles[1],
-                                   options.viewAngles[2], 1);
+        if (options_.view) {
+            this->view.SetRotation(options_.viewAngles[0], options_.viewAngles[1],
+                                   options_.viewAngles[2], 1);
         }
         return result;
     }
@@ -137,15 +137,15 @@ class SnapshotDialog : public ProgramDialog {
     bool Save() {
         QWidget* widget = WidgetOf(this);
         if (widget == nullptr) {
-            ReportWriteFailure(options.out, "the dialog has no window");
+            ReportWriteFailure(options_.out, "the dialog has no window");
             return false;
         }
         QImage image = widget->grab().toImage();
         image.setDotsPerMeterX(kPngDotsPerMeter);
         image.setDotsPerMeterY(kPngDotsPerMeter);
-        QImageWriter writer(QString::fromStdString(options.out), "PNG");
+        QImageWriter writer(QString::fromStdString(options_.out), "PNG");
         if (!writer.write(image)) {
-            ReportWriteFailure(options.out, writer.errorString().toStdString());
+            ReportWriteFailure(options_.out, writer.errorString().toStdString());
             return false;
         }
         return true;
@@ -154,32 +154,32 @@ class SnapshotDialog : public ProgramDialog {
     bool SaveVector() {
         Window* placeholder = this->GetDlgItem(IDC_PLACEHOLDER);
         if (placeholder == nullptr) {
-            ReportWriteFailure(options.out, "the dialog has no drawing area");
+            ReportWriteFailure(options_.out, "the dialog has no drawing area");
             return false;
         }
         Rect area;
         placeholder->GetClientRect(&area);
         const Size page{area.Width(), area.Height()};
         errno = 0;
-        HDC dc = options.kind == OutputKind::Pdf ? CreatePdfDC(options.out, page)
-                                                 : CreateSvgDC(options.out, page);
+        HDC dc = options_.kind == OutputKind::Pdf ? CreatePdfDC(options_.out, page)
+                                                  : CreateSvgDC(options_.out, page);
         DrawingContext printer;
         if (printer.Attach(dc) != TRUE) {
-            ReportWriteFailure(options.out, errno != 0 ? std::strerror(errno) : "cannot open it");
+            ReportWriteFailure(options_.out, errno != 0 ? std::strerror(errno) : "cannot open it");
             return false;
         }
         this->PrintFrame(&printer);
         errno = 0;
         if (EndDoc(printer.outputHandle) != TRUE) {
-            ReportWriteFailure(options.out,
+            ReportWriteFailure(options_.out,
                                errno != 0 ? std::strerror(errno) : "writing it did not finish");
             return false;
         }
         return true;
     }
 
-    Options options;
-    int frames = 0;
+    Options options_;
+    int frames_ = 0;
 };
 
 template <class ProgramDialog>

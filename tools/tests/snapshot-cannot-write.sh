@@ -11,13 +11,15 @@ trap 'rm -rf "$work"; remove_private_runtime_dir' EXIT
 ensure_runtime_dir
 # A plain file where a folder should be: unwritable even for root.
 touch "$work/file"
+# A folder with the name the picture would have.
+mkdir "$work/folder.png"
 
 # OUT|the reason the line must give
 cases=(
     "$work/file/wavegrid.png|Not a directory"
     "$work/file/wavegrid.pdf|Not a directory"
     "$work/missing/wavegrid.png|No such file or directory"
-    "$work|Is a directory"
+    "$work/folder.png|Is a directory"
 )
 failed=0
 for c in "${cases[@]}"; do

@@ -10,6 +10,7 @@ readonly skipped=77
 readonly label_colour='#FF19FF'   # the overlay's texts
 readonly min_label_pixels=100     # eight corner texts and three axis names are far more
 
+# shellcheck source=../runtime-dir.sh
 . "$tools/runtime-dir.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; remove_private_runtime_dir' EXIT
@@ -19,7 +20,10 @@ snapshot=("$build/bin/snapshot" wavegrid --frames 3 --bounding-box --axes --coor
 status=0
 comma=$("$tools/with-locale.sh" de_DE.UTF-8 printf '%.1f' 1) || status=$?
 [ "$status" -ne "$skipped" ] || exit "$skipped"
-[ "$status" -eq 0 ] && [ "$comma" = "1,0" ] || { echo "de_DE.UTF-8 writes no decimal comma: $comma" >&2; exit 1; }
+if [ "$status" -ne 0 ] || [ "$comma" != "1,0" ]; then
+    echo "de_DE.UTF-8 writes no decimal comma: $comma" >&2
+    exit 1
+fi
 
 env -u LANG LC_ALL=C "${snapshot[0]}" "${snapshot[1]}" "$work/c.png" "${snapshot[@]:2}"
 "$tools/with-locale.sh" de_DE.UTF-8 "${snapshot[0]}" "${snapshot[1]}" "$work/de.png" "${snapshot[@]:2}"

@@ -103,7 +103,7 @@ TEST_F(Grid, AnyPhaseCountsAsItsPlaceInTheCycle) {
                  {kMax - 1, (kMax - 1) % 360}};
     for (const auto& c : cases) {
         ComputeHeights(vertices, columns, rows, c.inCycle);
-        std::vector<MeshVertex> expected(vertices, vertices + rows * columns);
+        std::vector<MeshVertex> expected(vertices, vertices + std::ptrdiff_t(rows) * columns);
         ComputeHeights(vertices, columns, rows, c.phase);
         for (int k = 0; k < rows * columns; ++k) {
             ASSERT_EQ(vertices[k].z, expected[std::size_t(k)].z)

@@ -79,9 +79,9 @@ class StartUp {
     static void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
     static void ShowHeldMessages(const std::vector<HeldMessage>& messages);
 
-    std::string programName = "program";  // argv[0] without its folders
-    std::string platforms;                // the candidates, as Qt's list
-    std::vector<HeldMessage> held;
+    std::string programName_ = "program";  // argv[0] without its folders
+    std::string platforms_;                // the candidates, as Qt's list
+    std::vector<HeldMessage> held_;
     // The start-up whose Qt application is being made: where Qt's message handler, a plain
     // function, finds it.
     static inline StartUp* making = nullptr;
@@ -91,22 +91,22 @@ StartUp::StartUp(int argc, char** argv) {
     if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return;
     const std::string path = argv[0];
     const std::size_t slash = path.find_last_of('/');
-    programName = slash == std::string::npos ? path : path.substr(slash + 1);
+    programName_ = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int StartUp::Fail(const std::string& what) const {
-    std::fprintf(stderr, "%s: %s\n", programName.c_str(), what.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName_.c_str(), what.c_str());
     return EXIT_FAILURE;
 }
 
 void StartUp::HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
-        std::_Exit(making->Fail("cannot start the window system \"" + making->platforms +
+        std::_Exit(making->Fail("cannot start the window system \"" + making->platforms_ +
                                 "\" (no Qt platform plugin for it could be started)"));
     }
     auto owned = [](const char* s) { return s != nullptr ? std::string(s) : std::string(); };
-    making->held.push_back(HeldMessage{type, owned(context.file), owned(context.function),
-                                       owned(context.category), context.line, text});
+    making->held_.push_back(HeldMessage{type, owned(context.file), owned(context.function),
+                                        owned(context.category), context.line, text});
 }
 
 void StartUp::ShowHeldMessages(const std::vector<HeldMessage>& messages) {
@@ -119,14 +119,14 @@ void StartUp::ShowHeldMessages(const std::vector<HeldMessage>& messages) {
 }
 
 std::unique_ptr<QApplication> StartUp::MakeQtApplication(int& argc, char** argv) {
-    held.clear();
+    held_.clear();
     making = this;
     const QtMessageHandler previousHandler = qInstallMessageHandler(&HoldMessage);
     auto release = [&] {
         qInstallMessageHandler(previousHandler);
         making = nullptr;
-        const std::vector<HeldMessage> shown = std::move(held);
-        held.clear();
+        const std::vector<HeldMessage> shown = std::move(held_);
+        held_.clear();
         ShowHeldMessages(shown);
     };
     std::unique_ptr<QApplication> application;
@@ -148,7 +148,7 @@ int StartUp::Start(int& argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", platform.c_str());
 
     for (const std::string& platform : PlatformCandidates(argc, argv))
-        platforms += (platforms.empty() ? "" : ";") + platform;
+        platforms_ += (platforms_.empty() ? "" : ";") + platform;
     const std::unique_ptr<QApplication> qtApplication = MakeQtApplication(argc, argv);
     // Qt set every category of the C locale from the environment; numbers are written and read
     // the same way whatever the user's language.
@@ -201,7 +201,7 @@ BOOL Application::RouteCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 // The end of the main window ends Run.
 void Application::NotifyWindowDestroyed(const Window* window) {
-    if (registered == nullptr || !registered->running || window == nullptr) return;
+    if (registered == nullptr || !registered->running_ || window == nullptr) return;
     if (registered->mainWindow == window) QCoreApplication::quit();
 }
 
@@ -212,9 +212,9 @@ BOOL Application::InitInstance() {
 int Application::Run() {
     // Without a main window nothing could ever end the loop.
     if (mainWindow == nullptr || !mainWindow->IsWindow()) return ExitInstance();
-    running = true;
+    running_ = true;
     QApplication::exec();
-    running = false;
+    running_ = false;
     return ExitInstance();
 }
 

@@ -51,7 +51,7 @@ class Application : public CommandTarget {
     static BOOL RouteCommand(WPARAM wParam, LPARAM lParam, LRESULT* result);
     static void NotifyWindowDestroyed(const Window* window);
 
-    bool running = false;  // Run's message loop is running
+    bool running_ = false;  // Run's message loop is running
 };
 
 // The platform's start-up: creates the Qt application from the command line (Qt's own options

@@ -28,11 +28,11 @@ class BufferedDC : public DrawingContext {
     BufferedDC& operator=(const BufferedDC&) = delete;
 
   private:
-    Bitmap bitmap;                // the off-screen bitmap, as large as rect in device units
-    Bitmap* oldBitmap = nullptr;  // selected before bitmap; selected back on destruction
-    DrawingContext* target;       // receives the finished frame
-    Rect rect;                    // the buffered rectangle, in the target's logical units
-    BOOL offscreen;               // FALSE when the target is a printing context
+    Bitmap bitmap_;                // the off-screen bitmap, as large as rect in device units
+    Bitmap* oldBitmap_ = nullptr;  // selected before bitmap; selected back on destruction
+    DrawingContext* target_;       // receives the finished frame
+    Rect rect_;                    // the buffered rectangle, in the target's logical units
+    BOOL offscreen_;               // FALSE when the target is a printing context
 };
 
 }  // namespace sceneview

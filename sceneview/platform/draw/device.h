@@ -49,8 +49,8 @@ class Device {
 
     /// The pixels, for a device that can be the source of a block copy; null otherwise.
     virtual const PixelBuffer* Pixels() const { return nullptr; }
-    // Finishes a document device's file (PDF, SVG); later drawing is ignored. FALSE when the
-    // file could not be written, was finished already, or the device writes none.
+    /// Finishes a document device's file (PDF, SVG); later drawing is ignored. FALSE when the
+    /// file could not be written, was finished already, or the device writes none.
     virtual BOOL EndDocument() { return FALSE; }
 };
 

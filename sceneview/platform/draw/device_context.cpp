@@ -389,13 +389,13 @@ Size DeviceContext::GetTextExtent(const char* text, int length) const {
                 ClampToInt(std::llabs(i64(corner.y) - origin.y))};
 }
 
-BOOL DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext* source,
-                           int xSource, int ySource, std::uint32_t rop) {
+BOOL DeviceContext::BitBlt(int x, int y, int width, int height, DeviceContext* source, int xSource,
+                           int ySource, std::uint32_t rop) {
     if (rop != SRCCOPY || source == nullptr) return FALSE;
     ++writes_;
     ResolvePendingFill();
     // The source's held-back fill is part of what it holds.
-    const_cast<DeviceContext*>(source)->ResolvePendingFill();
+    source->ResolvePendingFill();
     const PixelBuffer* pixels = source->device_->Pixels();
     if (pixels == nullptr) return FALSE;
     const Rect dest =

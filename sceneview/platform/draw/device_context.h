@@ -154,8 +154,9 @@ class DeviceContext {
     BOOL TextOut(int x, int y, const char* text, int length);
     /// The text cell's size in logical units.
     Size GetTextExtent(const char* text, int length) const;
-    /// A block copy from `source`; only SRCCOPY is supported.
-    BOOL BitBlt(int x, int y, int width, int height, const DeviceContext* source, int xSource,
+    /// A block copy from `source`; only SRCCOPY is supported. The source's held-back fill is
+    /// drawn first, so the copy takes what it holds.
+    BOOL BitBlt(int x, int y, int width, int height, DeviceContext* source, int xSource,
                 int ySource, std::uint32_t rop);
     /// An image at a logical point; see Device::DrawImage.
     BOOL DrawImage(int x, int y, const PixelBuffer& image, const std::uint8_t* opaque);

@@ -2,10 +2,11 @@
 
 #pragma once
 
-// The printing target: a PDF document of one page drawn with QPainter over QPdfWriter. A device
-// unit is a point of the page (1/72 inch) and a pixel of the picture, so a page made to a
-// picture's size is that picture, edge to edge, and nothing drawn reaches past it. Needs a
-// QGuiApplication.
+/// \file
+/// The printing target: a PDF document of one page drawn with QPainter over QPdfWriter. A device
+/// unit is a point of the page (1/72 inch) and a pixel of the picture, so a page made to a
+/// picture's size is that picture, edge to edge, and nothing drawn reaches past it. Needs a
+/// QGuiApplication.
 
 #include <sceneview/platform/draw/device.h>
 
@@ -14,26 +15,27 @@
 
 namespace sceneview {
 
+/// The PDF printing target: one page drawn with QPainter over QPdfWriter.
 class PdfDevice : public Device {
   public:
-    // The page resolution: one device unit is one point, which PDF pages are measured in, so
-    // any whole number of units is a page size the file states exactly.
+    /// The page resolution: one device unit is one point, which PDF pages are measured in, so
+    /// any whole number of units is a page size the file states exactly.
     static constexpr int kDotsPerInch = 72;
-    // The page made when no size is given: A4 portrait, in device units.
+    /// The page made when no size is given: A4 portrait, in device units.
     static constexpr Size kA4Page{595, 842};
 
-    // Opens `path` for writing a page of `page` units (an empty size makes it A4); IsOpen tells
-    // whether that worked.
+    /// Opens `path` for writing a page of `page` units (an empty size makes it A4); IsOpen tells
+    /// whether that worked.
     explicit PdfDevice(const std::string& path, Size page = Size{});
-    // Finishes the document if EndDocument has not.
+    /// Finishes the document if EndDocument has not.
     ~PdfDevice() override;
 
-    // TRUE while the document can be drawn on.
+    /// TRUE while the document can be drawn on.
     BOOL IsOpen() const;
-    // Finishes the page and writes the file; later drawing is ignored. FALSE when not open.
+    /// Finishes the page and writes the file; later drawing is ignored. FALSE when not open.
     BOOL EndDocument() override;
 
-    // Device operations, drawn onto the page and clipped to it.
+    /// Device operations, drawn onto the page and clipped to it.
     Size Extent() const override;
     BOOL IsPrinting() const override { return TRUE; }
     void Line(Point from, Point to, const LineStyle& style, int* dashPhase) override;

@@ -43,13 +43,13 @@ Ink InkOf(const LineStyle& style) {
 
 // The stepping loop of every clipped or dashed line (solid lines inside the buffer take
 // DrawSolidLineInside); `dash` is the dash position of the plan's first pixel.
-template <bool kDashed>
+template <bool Dashed>
 void Step(const StepPlan& plan, const Ink& ink, int dash) {
     if (plan.count <= 0) return;
     std::uint32_t* p = plan.first;
     i64 error = plan.error;
     for (i64 left = plan.count;;) {
-        if constexpr (kDashed) {
+        if constexpr (Dashed) {
             if (dash < kDashOnPixels) {
                 *p = ink.colour;
             } else if (ink.fillGaps) {

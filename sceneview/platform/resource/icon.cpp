@@ -75,13 +75,13 @@ Icon::Image Scaled(const Icon::Image& image, int size) {
 }  // namespace
 
 Icon::Icon(const IconResource& resource) {
-    for (const IconImage& source : resource.images) images.push_back(Decode(source));
+    for (const IconImage& source : resource.images) images_.push_back(Decode(source));
 }
 
-Icon::Icon(std::vector<Image> ready) : images(std::move(ready)) {}
+Icon::Icon(std::vector<Image> images) : images_(std::move(images)) {}
 
 const Icon::Image* Icon::FindImage(int width, int height) const {
-    for (const Image& image : images)
+    for (const Image& image : images_)
         if (image.pixels.Width() == width && image.pixels.Height() == height) return &image;
     return nullptr;
 }
@@ -89,7 +89,7 @@ const Icon::Image* Icon::FindImage(int width, int height) const {
 const Icon::Image* Icon::BestImage(int size) const {
     const Image* smallestLarger = nullptr;
     const Image* largest = nullptr;
-    for (const Image& image : images) {
+    for (const Image& image : images_) {
         const int side = image.pixels.Width();
         if (side == size && image.pixels.Height() == size) return &image;
         if (side >= size && (smallestLarger == nullptr || side < smallestLarger->pixels.Width()))

@@ -30,9 +30,9 @@ class Icon {
     explicit Icon(std::vector<Image> images);
 
     // How many images it has.
-    int ImageCount() const { return int(images.size()); }
+    int ImageCount() const { return int(images_.size()); }
     // The image at `index` (0 <= index < ImageCount()).
-    const Image& GetImage(int index) const { return images[std::size_t(index)]; }
+    const Image& GetImage(int index) const { return images_[std::size_t(index)]; }
     // The image of exactly this size, or null.
     const Image* FindImage(int width, int height) const;
     // The image to show at `size` pixels: that size, else the smallest larger one, else the
@@ -40,7 +40,7 @@ class Icon {
     const Image* BestImage(int size) const;
 
   private:
-    std::vector<Image> images;
+    std::vector<Image> images_;
 };
 
 using HICON = const Icon*;

@@ -63,7 +63,7 @@ void FocusFirstTabStop(const NativeWindow& dialog) {
 }  // namespace
 
 Dialog::Dialog(UINT dialogTemplateId, Window* parent)
-    : templateId(dialogTemplateId), parentWindow(parent), state(std::make_unique<State>()) {}
+    : templateId_(dialogTemplateId), parentWindow_(parent), state_(std::make_unique<State>()) {}
 
 Dialog::~Dialog() {
     if (IsWindow()) DestroyWindow();
@@ -74,12 +74,12 @@ LRESULT Dialog::HandleInitDialog(WPARAM, LPARAM) {
 }
 
 const MessageMap* Dialog::GetThisMessageMap() {
-    static constexpr MessageMapEntry entries[] = {
+    static constexpr MessageMapEntry kEntries[] = {
         OnMessageEntry<&Dialog::HandleInitDialog>(WM_INITDIALOG),
         OnBnClickedEntry<&Dialog::OnOK>(IDOK),
         OnBnClickedEntry<&Dialog::OnCancel>(IDCANCEL),
     };
-    static const MessageMap map{Window::GetThisMessageMap(), entries};
+    static const MessageMap map{Window::GetThisMessageMap(), kEntries};
     return &map;
 }
 
@@ -104,12 +104,12 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
     QFont deviceFont = font;
     deviceFont.setPixelSize(std::max(pixels.ToDevice(font.pixelSize()), 1));
     SetDefaultFont(deviceFont.family().toUtf8().constData(), deviceFont.pixelSize());
-    state->baseUnits = MeasureBaseUnits(deviceFont);
+    state_->baseUnits = MeasureBaseUnits(deviceFont);
     widget->setWindowTitle(
         QString::fromUtf8(dialogTemplate.caption != nullptr ? dialogTemplate.caption : ""));
 
     const Rect client =
-        DialogRectToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy, state->baseUnits);
+        DialogRectToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy, state_->baseUnits);
     const QSize size = pixels.ToLogical(std::max(client.Width(), 0), std::max(client.Height(), 0));
     if ((dialogTemplate.style & WS_THICKFRAME) != 0)
         widget->resize(size);
@@ -119,7 +119,7 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
     for (const ControlTemplate& control : dialogTemplate.controls) {
         ControlFactory::CreateControl(
             native, control,
-            DialogRectToPixels(control.x, control.y, control.cx, control.cy, state->baseUnits));
+            DialogRectToPixels(control.x, control.y, control.cx, control.cy, state_->baseUnits));
     }
 
     // Centred on the window it stays above, or on the screen.
@@ -133,42 +133,42 @@ BOOL Dialog::CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* pa
 }
 
 int Dialog::DoModal() {
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
-    if (dialogTemplate == nullptr || !CreateFromTemplate(*dialogTemplate, parentWindow))
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId_);
+    if (dialogTemplate == nullptr || !CreateFromTemplate(*dialogTemplate, parentWindow_))
         return kFailed;
     NativeWindow::Of(this)->Widget()->setWindowModality(Qt::ApplicationModal);
-    state->ended = false;
-    state->result = kFailed;
+    state_->ended = false;
+    state_->result = kFailed;
     modalDialogs.push_back(this);
 
     const LRESULT focusFirst = SendMessage(WM_INITDIALOG);
-    if (!state->ended && IsWindow()) {
+    if (!state_->ended && IsWindow()) {
         NativeWindow* native = NativeWindow::Of(this);
         native->Widget()->show();
         native->Widget()->activateWindow();
         if (focusFirst != FALSE) FocusFirstTabStop(*native);
         WindowTimers::RearmDispatching();
         QEventLoop loop;
-        state->loop = &loop;
-        if (!state->ended) loop.exec(QEventLoop::DialogExec);
-        state->loop = nullptr;
+        state_->loop = &loop;
+        if (!state_->ended) loop.exec(QEventLoop::DialogExec);
+        state_->loop = nullptr;
     }
 
     modalDialogs.erase(std::remove(modalDialogs.begin(), modalDialogs.end(), this),
                        modalDialogs.end());
-    const int result = state->ended ? state->result : kFailed;
+    const int result = state_->ended ? state_->result : kFailed;
     if (IsWindow()) DestroyWindow();
     return result;
 }
 
 BOOL Dialog::Create(Window* parent) {
-    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId);
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(templateId_);
     if (dialogTemplate == nullptr || !CreateFromTemplate(*dialogTemplate, parent)) return FALSE;
-    state->ended = false;
+    state_->ended = false;
     const LRESULT focusFirst = SendMessage(WM_INITDIALOG);
     NativeWindow* native = NativeWindow::Of(this);
     if (native == nullptr) return FALSE;
-    if ((dialogTemplate->style & WS_VISIBLE) != 0 && !state->ended) {
+    if ((dialogTemplate->style & WS_VISIBLE) != 0 && !state_->ended) {
         native->Widget()->show();
         if (focusFirst != FALSE) FocusFirstTabStop(*native);
     }
@@ -178,13 +178,13 @@ BOOL Dialog::Create(Window* parent) {
 void Dialog::EndDialog(int result) {
     NativeWindow* native = NativeWindow::Of(this);
     if (native == nullptr) return;
-    state->ended = true;
-    state->result = result;
+    state_->ended = true;
+    state_->result = result;
     // No tick may reach the dialog once it has ended, even one already due in this turn of the
     // event loop.
     native->SuspendTimers();
     native->Widget()->hide();
-    if (state->loop != nullptr) state->loop->quit();
+    if (state_->loop != nullptr) state_->loop->quit();
 }
 
 BOOL Dialog::OnInitDialog() {
@@ -210,7 +210,7 @@ void Dialog::DoDataExchange(DataExchange*) {}
 
 void Dialog::MapDialogRect(Rect* rect) const {
     if (rect == nullptr) return;
-    const DialogBaseUnits& base = state->baseUnits;
+    const DialogBaseUnits& base = state_->baseUnits;
     *rect = Rect{DialogUnitsToPixelsX(rect->left, base), DialogUnitsToPixelsY(rect->top, base),
                  DialogUnitsToPixelsX(rect->right, base), DialogUnitsToPixelsY(rect->bottom, base)};
 }

@@ -58,9 +58,9 @@ class Dialog : public Window {
     BOOL CreateFromTemplate(const DialogTemplate& dialogTemplate, Window* parent);
     LRESULT HandleInitDialog(WPARAM, LPARAM);
 
-    UINT templateId;
-    Window* parentWindow;
-    std::unique_ptr<State> state;
+    UINT templateId_;
+    Window* parentWindow_;
+    std::unique_ptr<State> state_;
 };
 
 // Makes `control` stand for the dialog's control `id` and receive its messages, unless it stands

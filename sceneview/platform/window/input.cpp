@@ -78,18 +78,18 @@ class PointerState {
     // A message's reads begin or end.
     void OpenScope();
     void CloseScope();
-    unsigned Scope() const { return scopeGeneration; }
-    bool ScopeOpen() const { return scopeDepth > 0; }
+    unsigned Scope() const { return scopeGeneration_; }
+    bool ScopeOpen() const { return scopeDepth_ > 0; }
 
     BOOL CursorPos(Point* point);
     std::int16_t KeyState(int virtualKey);
     BOOL Over(const Window* window);
-    unsigned ServerQueries() const { return serverQueries; }
+    unsigned ServerQueries() const { return serverQueries_; }
 
     // Watches Qt's mouse events from now on, once per Qt application.
     void InstallTracker();
     // Qt's mouse events: the buttons of the latest one, and a press of one of ours.
-    void SeeButtons(Qt::MouseButtons buttons) { trackedButtons = buttons; }
+    void SeeButtons(Qt::MouseButtons buttons) { trackedButtons_ = buttons; }
     void SeePress(Qt::MouseButton button);
     // The tracker goes with its Qt application.
     void TrackerGone(const PointerTracker* gone);
@@ -102,20 +102,20 @@ class PointerState {
     std::int16_t ButtonState(Button button);
     std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbModifier);
 
-    int scopeDepth = 0;
-    unsigned scopeGeneration = 0;  // changes whenever a scope begins or ends
-    SharedReply shared;
-    ServerLink link;
-    const QCoreApplication* linkedTo = nullptr;
+    int scopeDepth_ = 0;
+    unsigned scopeGeneration_ = 0;  // changes whenever a scope begins or ends
+    SharedReply shared_;
+    ServerLink link_;
+    const QCoreApplication* linkedTo_ = nullptr;
     // The buttons of Qt's latest mouse event and the presses since each button's previous
     // query, while a tracker watches; the presses also count on X11, where the server is only
     // asked for the state at the moment of the query.
-    const PointerTracker* tracker = nullptr;
-    Qt::MouseButtons trackedButtons;
-    std::array<bool, kButtonCount> pressedSinceQuery{};
-    std::array<bool, kButtonCount> downAtLastQuery{};
-    FrameCache frames;
-    unsigned serverQueries = 0;
+    const PointerTracker* tracker_ = nullptr;
+    Qt::MouseButtons trackedButtons_;
+    std::array<bool, kButtonCount> pressedSinceQuery_{};
+    std::array<bool, kButtonCount> downAtLastQuery_{};
+    FrameCache frames_;
+    unsigned serverQueries_ = 0;
 };
 
 constinit PointerState pointerState;
@@ -151,34 +151,34 @@ class PointerTracker : public QObject {
 };
 
 void PointerState::OpenScope() {
-    ++scopeDepth;
-    ++scopeGeneration;
+    ++scopeDepth_;
+    ++scopeGeneration_;
 }
 
 void PointerState::CloseScope() {
-    SCENEVIEW_CHECK(scopeDepth > 0);
-    --scopeDepth;
+    SCENEVIEW_CHECK(scopeDepth_ > 0);
+    --scopeDepth_;
     // The message that encloses this one reads afresh: the pointer may have moved meanwhile.
-    ++scopeGeneration;
+    ++scopeGeneration_;
 }
 
 void PointerState::InstallTracker() {
-    if (tracker != nullptr || QCoreApplication::instance() == nullptr) return;
+    if (tracker_ != nullptr || QCoreApplication::instance() == nullptr) return;
     auto* watching = new PointerTracker(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watching);
-    tracker = watching;
+    tracker_ = watching;
 }
 
 void PointerState::SeePress(Qt::MouseButton button) {
     for (int b = 0; b < kButtonCount; ++b)
-        if (button == kQtButtons[std::size_t(b)]) pressedSinceQuery[std::size_t(b)] = true;
+        if (button == kQtButtons[std::size_t(b)]) pressedSinceQuery_[std::size_t(b)] = true;
 }
 
 void PointerState::TrackerGone(const PointerTracker* gone) {
-    if (tracker != gone) return;
-    tracker = nullptr;
-    trackedButtons = {};
-    pressedSinceQuery = {};
+    if (tracker_ != gone) return;
+    tracker_ = nullptr;
+    trackedButtons_ = {};
+    pressedSinceQuery_ = {};
 }
 
 // Installed as each Qt application starts, so presses are seen before the first query.
@@ -188,23 +188,23 @@ void InstallTrackerAtStart() {
 Q_COREAPP_STARTUP_FUNCTION(InstallTrackerAtStart)
 
 ServerLink PointerState::Link() {
-    if (linkedTo == QCoreApplication::instance() && link.connection != nullptr) return link;
-    link = ServerLink{};
-    linkedTo = nullptr;
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return link;
+    if (linkedTo_ == QCoreApplication::instance() && link_.connection != nullptr) return link_;
+    link_ = ServerLink{};
+    linkedTo_ = nullptr;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return link_;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr) return link;
+    if (x11 == nullptr || x11->connection() == nullptr) return link_;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
-    if (screen == nullptr) return link;
-    link = ServerLink{x11->connection(), screen->root};
-    linkedTo = QCoreApplication::instance();
-    return link;
+    if (screen == nullptr) return link_;
+    link_ = ServerLink{x11->connection(), screen->root};
+    linkedTo_ = QCoreApplication::instance();
+    return link_;
 }
 
 bool PointerState::AskServer(ServerPointer* pointer) {
     const ServerLink server = Link();
     if (server.connection == nullptr) return false;
-    ++serverQueries;
+    ++serverQueries_;
     xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
         server.connection, xcb_query_pointer(server.connection, server.root), nullptr);
     if (reply == nullptr) return false;
@@ -218,15 +218,15 @@ bool PointerState::AskServer(ServerPointer* pointer) {
 
 bool PointerState::QueryServer(ServerPointer* pointer) {
     const bool inMessage = ScopeOpen();
-    if (inMessage && shared.valid && shared.scope == Scope()) {
-        *pointer = shared.reply;
+    if (inMessage && shared_.valid && shared_.scope == Scope()) {
+        *pointer = shared_.reply;
         return true;
     }
     if (!AskServer(pointer)) return false;
     if (inMessage) {
-        shared.reply = *pointer;
-        shared.scope = Scope();
-        shared.valid = true;
+        shared_.reply = *pointer;
+        shared_.scope = Scope();
+        shared_.valid = true;
     }
     return true;
 }
@@ -247,13 +247,13 @@ xcb_window_t AskFrame(const ServerLink& server, xcb_window_t window) {
 bool PointerState::FrameHolds(xcb_window_t window, xcb_window_t topLevel) {
     if (window == topLevel) return true;
     const auto now = std::chrono::steady_clock::now();
-    if (window != frames.window ||
-        (topLevel != frames.frame && now - frames.askedAt >= FrameCache::kRecheck)) {
-        frames.frame = AskFrame(Link(), window);
-        frames.window = window;
-        frames.askedAt = now;
+    if (window != frames_.window ||
+        (topLevel != frames_.frame && now - frames_.askedAt >= FrameCache::kRecheck)) {
+        frames_.frame = AskFrame(Link(), window);
+        frames_.window = window;
+        frames_.askedAt = now;
     }
-    return topLevel == frames.frame;
+    return topLevel == frames_.frame;
 }
 
 bool QtRunning() {
@@ -268,15 +268,15 @@ std::int16_t PointerState::ButtonState(Button button) {
         down = (pointer.mask & kXcbButtons[index]) != 0;
     } else {
         Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
-        if (tracker != nullptr) buttons |= trackedButtons;
+        if (tracker_ != nullptr) buttons |= trackedButtons_;
         down = buttons.testFlag(kQtButtons[index]);
     }
-    bool pressed = down && !downAtLastQuery[index];
-    if (tracker != nullptr) {
-        pressed = pressed || pressedSinceQuery[index];
-        pressedSinceQuery[index] = false;
+    bool pressed = down && !downAtLastQuery_[index];
+    if (tracker_ != nullptr) {
+        pressed = pressed || pressedSinceQuery_[index];
+        pressedSinceQuery_[index] = false;
     }
-    downAtLastQuery[index] = down;
+    downAtLastQuery_[index] = down;
     return std::int16_t((down ? kKeyDownBit : 0u) | (pressed ? kKeyPressedBit : 0u));
 }
 

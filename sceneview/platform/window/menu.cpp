@@ -6,11 +6,11 @@ namespace sceneview {
 
 BOOL Menu::AppendMenu(UINT flags, UINT id, const char* text) {
     if ((flags & MF_SEPARATOR) != 0) {
-        items.push_back(Item{MF_SEPARATOR, 0, {}});
+        items_.push_back(Item{MF_SEPARATOR, 0, {}});
         return TRUE;
     }
     if (text == nullptr) return FALSE;
-    items.push_back(Item{flags, id, text});
+    items_.push_back(Item{flags, id, text});
     return TRUE;
 }
 
@@ -19,16 +19,16 @@ BOOL Menu::AppendMenu(UINT flags, UINT id, const std::string& text) {
 }
 
 void Menu::RemoveAll() {
-    items.clear();
+    items_.clear();
 }
 
 int Menu::GetMenuItemCount() const {
-    return int(items.size());
+    return int(items_.size());
 }
 
 const Menu::Item* Menu::At(int position) const {
-    if (position < 0 || position >= int(items.size())) return nullptr;
-    return &items[std::size_t(position)];
+    if (position < 0 || position >= int(items_.size())) return nullptr;
+    return &items_[std::size_t(position)];
 }
 
 UINT Menu::GetMenuItemID(int position) const {

@@ -45,7 +45,7 @@ class Menu {
     };
     const Item* At(int position) const;
 
-    std::vector<Item> items;
+    std::vector<Item> items_;
 };
 
 }  // namespace sceneview

@@ -29,37 +29,37 @@ QPoint DeviceOrigin(const QWidget* widget) {
 Window::Window() = default;
 
 Window::~Window() {
-    if (native == nullptr) return;
-    if (native->Owner() == this)
-        NativeWindow::Destroy(native);
+    if (native_ == nullptr) return;
+    if (native_->Owner() == this)
+        NativeWindow::Destroy(native_);
     else
-        native->DetachHandle(this);
+        native_->DetachHandle(this);
 }
 
 int Window::GetDlgCtrlID() const {
-    return native != nullptr ? native->Id() : 0;
+    return native_ != nullptr ? native_->Id() : 0;
 }
 
 Window* Window::GetDlgItem(int id) const {
-    if (native == nullptr) return nullptr;
-    const NativeWindow* child = native->FindChild(id);
+    if (native_ == nullptr) return nullptr;
+    const NativeWindow* child = native_->FindChild(id);
     return child != nullptr ? child->TargetWindow() : nullptr;
 }
 
 Window* Window::GetParent() const {
-    if (native == nullptr || native->Parent() == nullptr) return nullptr;
-    return native->Parent()->TargetWindow();
+    if (native_ == nullptr || native_->Parent() == nullptr) return nullptr;
+    return native_->Parent()->TargetWindow();
 }
 
 BOOL Window::IsWindow() const {
-    return native != nullptr ? TRUE : FALSE;
+    return native_ != nullptr ? TRUE : FALSE;
 }
 
 void Window::GetClientRect(Rect* rect) const {
     if (rect == nullptr) return;
     *rect = Rect{};
-    if (native == nullptr || native->Widget() == nullptr) return;
-    const QWidget* widget = native->Widget();
+    if (native_ == nullptr || native_->Widget() == nullptr) return;
+    const QWidget* widget = native_->Widget();
     const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
     *rect = Rect{0, 0, size.width(), size.height()};
 }
@@ -67,8 +67,8 @@ void Window::GetClientRect(Rect* rect) const {
 void Window::GetWindowRect(Rect* rect) const {
     if (rect == nullptr) return;
     *rect = Rect{};
-    if (native == nullptr || native->Widget() == nullptr) return;
-    const QWidget* widget = native->Widget();
+    if (native_ == nullptr || native_->Widget() == nullptr) return;
+    const QWidget* widget = native_->Widget();
     QRect area;
     if (widget->isWindow())
         area = widget->frameGeometry();
@@ -78,8 +78,8 @@ void Window::GetWindowRect(Rect* rect) const {
 }
 
 BOOL Window::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
-    if (native == nullptr || native->Widget() == nullptr) return FALSE;
-    QWidget* widget = native->Widget();
+    if (native_ == nullptr || native_->Widget() == nullptr) return FALSE;
+    QWidget* widget = native_->Widget();
     const Rect device{x, y, ClampToInt(std::int64_t(x) + std::max(width, 0)),
                       ClampToInt(std::int64_t(y) + std::max(height, 0))};
     widget->setGeometry(DevicePixels::Of(widget).ToLogical(device));
@@ -88,36 +88,36 @@ BOOL Window::MoveWindow(int x, int y, int width, int height, BOOL repaint) {
 }
 
 void Window::ScreenToClient(Point* point) const {
-    if (point == nullptr || native == nullptr || native->Widget() == nullptr) return;
+    if (point == nullptr || native_ == nullptr || native_->Widget() == nullptr) return;
     // In device pixels throughout: a round trip through logical ones would lose the odd pixels.
-    const QPoint origin = DeviceOrigin(native->Widget());
+    const QPoint origin = DeviceOrigin(native_->Widget());
     *point = Point{ClampToInt(std::int64_t(point->x) - origin.x()),
                    ClampToInt(std::int64_t(point->y) - origin.y())};
 }
 
 void Window::ClientToScreen(Point* point) const {
-    if (point == nullptr || native == nullptr || native->Widget() == nullptr) return;
-    const QPoint origin = DeviceOrigin(native->Widget());
+    if (point == nullptr || native_ == nullptr || native_->Widget() == nullptr) return;
+    const QPoint origin = DeviceOrigin(native_->Widget());
     *point = Point{ClampToInt(std::int64_t(point->x) + origin.x()),
                    ClampToInt(std::int64_t(point->y) + origin.y())};
 }
 
 BOOL Window::EnableWindow(BOOL enable) {
-    if (native == nullptr || native->Widget() == nullptr) return FALSE;
-    QWidget* widget = native->Widget();
+    if (native_ == nullptr || native_->Widget() == nullptr) return FALSE;
+    QWidget* widget = native_->Widget();
     const BOOL wasDisabled = widget->testAttribute(Qt::WA_Disabled) ? TRUE : FALSE;
     widget->setEnabled(enable != FALSE);
     return wasDisabled;
 }
 
 BOOL Window::IsWindowEnabled() const {
-    if (native == nullptr || native->Widget() == nullptr) return FALSE;
-    return native->Widget()->testAttribute(Qt::WA_Disabled) ? FALSE : TRUE;
+    if (native_ == nullptr || native_->Widget() == nullptr) return FALSE;
+    return native_->Widget()->testAttribute(Qt::WA_Disabled) ? FALSE : TRUE;
 }
 
 BOOL Window::ShowWindow(int command) {
-    if (native == nullptr || native->Widget() == nullptr) return FALSE;
-    QWidget* widget = native->Widget();
+    if (native_ == nullptr || native_->Widget() == nullptr) return FALSE;
+    QWidget* widget = native_->Widget();
     const BOOL wasVisible = widget->isHidden() ? FALSE : TRUE;
     switch (command) {
         case SW_HIDE:
@@ -145,59 +145,59 @@ BOOL Window::ShowWindow(int command) {
 }
 
 BOOL Window::IsWindowVisible() const {
-    if (native == nullptr || native->Widget() == nullptr) return FALSE;
-    return native->Widget()->isVisible() ? TRUE : FALSE;
+    if (native_ == nullptr || native_->Widget() == nullptr) return FALSE;
+    return native_->Widget()->isVisible() ? TRUE : FALSE;
 }
 
 BOOL Window::IsIconic() const {
-    if (native == nullptr || native->Widget() == nullptr) return FALSE;
-    const QWidget* widget = native->Widget();
+    if (native_ == nullptr || native_->Widget() == nullptr) return FALSE;
+    const QWidget* widget = native_->Widget();
     return widget->isWindow() && widget->isMinimized() ? TRUE : FALSE;
 }
 
 void Window::SetWindowText(const std::string& text) {
-    if (native != nullptr) native->SetText(QString::fromStdString(text));
+    if (native_ != nullptr) native_->SetText(QString::fromStdString(text));
 }
 
 std::string Window::GetWindowText() const {
-    return native != nullptr ? native->Text().toStdString() : std::string();
+    return native_ != nullptr ? native_->Text().toStdString() : std::string();
 }
 
 void Window::Invalidate(BOOL) {
-    if (native != nullptr && native->Widget() != nullptr) native->Widget()->update();
+    if (native_ != nullptr && native_->Widget() != nullptr) native_->Widget()->update();
 }
 
 void Window::UpdateWindow() {
-    if (native == nullptr || native->Widget() == nullptr) return;
-    if (native->Widget()->isVisible()) native->Widget()->repaint();
+    if (native_ == nullptr || native_->Widget() == nullptr) return;
+    if (native_->Widget()->isVisible()) native_->Widget()->repaint();
 }
 
 BOOL Window::DestroyWindow() {
-    if (native == nullptr) return FALSE;
-    NativeWindow::Destroy(native);
+    if (native_ == nullptr) return FALSE;
+    NativeWindow::Destroy(native_);
     return TRUE;
 }
 
 DrawingContext* Window::GetDC() {
-    return native != nullptr ? native->Paint().AcquireDC(this) : nullptr;
+    return native_ != nullptr ? native_->Paint().AcquireDC(this) : nullptr;
 }
 
 int Window::ReleaseDC(DrawingContext* dc) {
-    return native != nullptr && dc != nullptr ? native->Paint().ReleaseDC(dc) : 0;
+    return native_ != nullptr && dc != nullptr ? native_->Paint().ReleaseDC(dc) : 0;
 }
 
 UINT Window::SetTimer(UINT id, UINT elapseMs, TIMERPROC callback) {
-    if (native == nullptr || !native->Timers().Start(id, elapseMs, callback)) return 0;
+    if (native_ == nullptr || !native_->Timers().Start(id, elapseMs, callback)) return 0;
     // The classic result is the identifier, and never 0 on success.
     return id != 0 ? id : 1;
 }
 
 BOOL Window::KillTimer(UINT id) {
-    return native != nullptr && native->Timers().Stop(id) ? TRUE : FALSE;
+    return native_ != nullptr && native_->Timers().Stop(id) ? TRUE : FALSE;
 }
 
 Menu* Window::GetSystemMenu(BOOL revert) {
-    return native != nullptr ? native->SystemMenu().Items(revert != FALSE) : nullptr;
+    return native_ != nullptr ? native_->SystemMenu().Items(revert != FALSE) : nullptr;
 }
 
 HICON Window::SetIcon(HICON icon, BOOL big) {
@@ -206,25 +206,25 @@ HICON Window::SetIcon(HICON icon, BOOL big) {
 }
 
 HICON Window::GetIcon(BOOL big) const {
-    return native != nullptr ? native->GetIcon(big != FALSE) : nullptr;
+    return native_ != nullptr ? native_->GetIcon(big != FALSE) : nullptr;
 }
 
 LRESULT Window::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The native window stays alive while its message is handled, even when a handler
     // destroys it.
-    NativeWindow* dispatching = native;
+    NativeWindow* dispatching = native_;
     if (dispatching != nullptr) dispatching->EnterDispatch();
     const PointerReadScope pointerReads;
-    const CurrentMessage outer = current;
-    current = CurrentMessage{message, wParam, lParam};
+    const CurrentMessage outer = current_;
+    current_ = CurrentMessage{message, wParam, lParam};
     const LRESULT result = WindowProc(message, wParam, lParam);
-    current = outer;
+    current_ = outer;
     if (dispatching != nullptr) dispatching->LeaveDispatch();
     return result;
 }
 
 LRESULT Window::Default() {
-    return DefWindowProc(current.message, current.wParam, current.lParam);
+    return DefWindowProc(current_.message, current_.wParam, current_.lParam);
 }
 
 const MessageMap* Window::GetThisMessageMap() {
@@ -243,7 +243,7 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return native != nullptr ? DefaultProc(*native, message, wParam, lParam) : 0;
+    return native_ != nullptr ? DefaultProc(*native_, message, wParam, lParam) : 0;
 }
 
 Window* WindowFromDC(DeviceContext* dc) {

@@ -123,7 +123,7 @@ class Window : public CommandTarget, public WindowHandle {
     /// The platform's default processing of a message for this kind of window.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     /// The native window this object stands for, or null.
-    NativeWindow* GetNative() const { return native; }
+    NativeWindow* GetNative() const { return native_; }
 
   private:
     Window* AsWindow() override { return this; }
@@ -134,7 +134,7 @@ class Window : public CommandTarget, public WindowHandle {
         LPARAM lParam = 0;
     };
 
-    CurrentMessage current;  // the message being handled, for Default
+    CurrentMessage current_;  // the message being handled, for Default
 };
 
 /// The window a context from GetDC or PaintDC draws into; null for every other context.

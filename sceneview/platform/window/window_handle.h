@@ -36,7 +36,7 @@ class WindowHandle {
     friend class Window;
     WindowHandle() = default;
 
-    NativeWindow* native = nullptr;  // the native window this object stands for, or null
+    NativeWindow* native_ = nullptr;  // the native window this object stands for, or null
 };
 
 }  // namespace sceneview

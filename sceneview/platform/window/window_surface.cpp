@@ -20,21 +20,21 @@ WindowSurface::~WindowSurface() = default;
 bool WindowSurface::Fit(int width, int height) {
     if (width < 0) width = 0;
     if (height < 0) height = 0;
-    if (pixels.Width() == width && pixels.Height() == height && valid) return false;
-    if (pixels.Width() != width || pixels.Height() != height) pixels.Resize(width, height);
-    valid = true;
+    if (pixels_.Width() == width && pixels_.Height() == height && valid_) return false;
+    if (pixels_.Width() != width || pixels_.Height() != height) pixels_.Resize(width, height);
+    valid_ = true;
     return true;
 }
 
 void WindowSurface::DropWrapped() {
-    pixels = PixelBuffer();
-    valid = false;
+    pixels_ = PixelBuffer();
+    valid_ = false;
 }
 
 void WindowSurface::Invalidate() {
-    valid = false;
-    shownAlways = false;
-    pendingPaint = false;
+    valid_ = false;
+    shownAlways_ = false;
+    pendingPaint_ = false;
 }
 
 void WindowSurface::ResetState(DrawingContext& dc) {
@@ -52,7 +52,7 @@ void WindowSurface::ResetState(DrawingContext& dc) {
 }
 
 DrawingContext* WindowSurface::Acquire(Window* window) {
-    for (Lease& lease : leases) {
+    for (Lease& lease : leases_) {
         if (lease.out || lease.window != window) continue;
         lease.out = true;
         ResetState(*lease.dc);
@@ -62,15 +62,15 @@ DrawingContext* WindowSurface::Acquire(Window* window) {
     // new one.
     Lease lease;
     lease.dc = std::make_unique<DrawingContext>();
-    if (!lease.dc->Attach(CreateSurfaceDC(&pixels, window))) return nullptr;
+    if (!lease.dc->Attach(CreateSurfaceDC(&pixels_, window))) return nullptr;
     lease.window = window;
     lease.out = true;
-    leases.push_back(std::move(lease));
-    return leases.back().dc.get();
+    leases_.push_back(std::move(lease));
+    return leases_.back().dc.get();
 }
 
 bool WindowSurface::Release(DrawingContext* dc) {
-    for (Lease& lease : leases) {
+    for (Lease& lease : leases_) {
         if (lease.dc.get() != dc) continue;
         if (!lease.out) return false;
         lease.out = false;
@@ -80,8 +80,8 @@ bool WindowSurface::Release(DrawingContext* dc) {
 }
 
 bool WindowSurface::TakePendingPaint() {
-    const bool pending = pendingPaint;
-    pendingPaint = false;
+    const bool pending = pendingPaint_;
+    pendingPaint_ = false;
     return pending;
 }
 

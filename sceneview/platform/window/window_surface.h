@@ -24,8 +24,8 @@ class WindowSurface {
     WindowSurface& operator=(const WindowSurface&) = delete;
 
     // The pixels drawn into.
-    PixelBuffer& Pixels() { return pixels; }
-    const PixelBuffer& Pixels() const { return pixels; }
+    PixelBuffer& Pixels() { return pixels_; }
+    const PixelBuffer& Pixels() const { return pixels_; }
 
     // Gives the buffer this size; true when its contents must be made again (new size, or
     // invalidated since).
@@ -44,15 +44,15 @@ class WindowSurface {
     // The pixels were pointed at memory owned elsewhere (PixelBuffer::Wrap) for the contexts
     // about to be acquired; DropWrapped forgets that memory again, so nothing draws into it
     // once its owner has taken it back.
-    void TakeWrapped() { valid = true; }
+    void TakeWrapped() { valid_ = true; }
     void DropWrapped();
 
     // Whether the drawing replaces the window's own painting, until the next Invalidate.
-    bool ShownAlways() const { return shownAlways; }
-    void SetShownAlways() { shownAlways = valid; }
+    bool ShownAlways() const { return shownAlways_; }
+    void SetShownAlways() { shownAlways_ = valid_; }
     // Whether the drawing is to be shown once, by the next paint.
     bool TakePendingPaint();
-    void SetPendingPaint() { pendingPaint = valid; }
+    void SetPendingPaint() { pendingPaint_ = valid_; }
 
   private:
     struct Lease {
@@ -62,11 +62,11 @@ class WindowSurface {
     };
     static void ResetState(DrawingContext& dc);
 
-    PixelBuffer pixels;
-    bool valid = false;
-    bool shownAlways = false;
-    bool pendingPaint = false;
-    std::vector<Lease> leases;
+    PixelBuffer pixels_;
+    bool valid_ = false;
+    bool shownAlways_ = false;
+    bool pendingPaint_ = false;
+    std::vector<Lease> leases_;
 };
 
 }  // namespace sceneview

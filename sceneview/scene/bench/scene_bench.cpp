@@ -200,20 +200,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                timeOf[run.benchmark_name()] = run.GetAdjustedRealTime();
+                timeOf_[run.benchmark_name()] = run.GetAdjustedRealTime();
             }
         }
     }
 
     // Prints figure / reference for each figure that ran beside the reference.
     void PrintRatios() const {
-        const auto reference = timeOf.find("BM_PlainFloatReference");
-        if (reference == timeOf.end()) {
+        const auto reference = timeOf_.find("BM_PlainFloatReference");
+        if (reference == timeOf_.end()) {
             return;
         }
         for (const char* figure : {"BM_Project", "BM_ProjectMany", "BM_ProjectAfterRotation"}) {
-            const auto it = timeOf.find(figure);
-            if (it != timeOf.end()) {
+            const auto it = timeOf_.find(figure);
+            if (it != timeOf_.end()) {
                 std::printf("ratio %s / BM_PlainFloatReference = %.2f (goal <= 2)\n", figure,
                             it->second / reference->second);
             }
@@ -221,7 +221,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
-    std::map<std::string, double> timeOf;
+    std::map<std::string, double> timeOf_;
 };
 
 }  // namespace

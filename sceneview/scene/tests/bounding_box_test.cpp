@@ -105,11 +105,12 @@ TEST_F(BoundingBoxOverlay, EdgesInOrderWithWhitePen) {
         RecordedKind kind;
         int corner;
     };
-    constexpr RecordedKind M = RecordedKind::MoveTo;
-    constexpr RecordedKind L = RecordedKind::LineTo;
-    const Step steps[kEdgeCalls] = {{M, 0}, {L, 1}, {L, 2}, {L, 3}, {L, 0}, {M, 0},
-                                    {L, 4}, {M, 1}, {L, 5}, {M, 2}, {L, 6}, {M, 3},
-                                    {L, 7}, {M, 4}, {L, 5}, {L, 6}, {L, 7}, {L, 4}};
+    constexpr RecordedKind kMove = RecordedKind::MoveTo;
+    constexpr RecordedKind kLine = RecordedKind::LineTo;
+    const Step steps[kEdgeCalls] = {{kMove, 0}, {kLine, 1}, {kLine, 2}, {kLine, 3}, {kLine, 0},
+                                    {kMove, 0}, {kLine, 4}, {kMove, 1}, {kLine, 5}, {kMove, 2},
+                                    {kLine, 6}, {kMove, 3}, {kLine, 7}, {kMove, 4}, {kLine, 5},
+                                    {kLine, 6}, {kLine, 7}, {kLine, 4}};
     const std::vector<RecordedCall>& calls = device.Calls();
     ASSERT_EQ(calls.size(), std::size_t(kEdgeCalls));
     for (int i = 0; i < kEdgeCalls; ++i) {

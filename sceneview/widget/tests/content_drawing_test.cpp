@@ -13,10 +13,13 @@
 #include <sceneview/widget/scene_widget.h>
 #include <sceneview/widget/view_framing.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace sceneview {
 
@@ -103,9 +106,9 @@ class Picture {
         dc_.SelectObject(first_);
         bitmap_.DeleteObject();
     }
-    void Draw(const SceneContent& content, int markRadius = 1) {
+    void Draw(const SceneContent& content, int markRadius = 1, const DepthOptions& depth = {}) {
         drawer_.Prepare(content);
-        drawer_.Draw(content, dc_, view, markRadius);
+        drawer_.Draw(content, dc_, view, markRadius, depth);
     }
     COLORREF At(int x, int y) const { return bitmap_.Pixels().GetPixel(x, y); }
     Point PixelOf(const Point4& world) {
@@ -252,6 +255,96 @@ TEST(ContentDrawer, DrawsTheBoxOnlyWhenAsked) {
         const Point corner = picture.PixelOf(Point4(-1, -1, -1));
         EXPECT_EQ(picture.At(corner.x, corner.y) == kBoxWhite, visible);
         EXPECT_EQ(picture.Count(kBoxWhite) > 100, visible);
+    }
+}
+
+// A flat surface at z = 0 over the whole box, with a strip and a mark below it and above it.
+SceneContent LayeredContent() {
+    SceneContent content;
+    content.box.visible = false;
+    content.bounds = Bounds{Point4(-1, -1, -1), Point4(1, 1, 1)};
+    GridSurface floor = GridSurface::FromHeights(5, 5, std::vector<float>(25, 0.0f));
+    floor.colour = kBlue;
+    content.surfaces.push_back(floor);
+    content.lines.push_back(
+        LineStrip{{Point4(-0.9f, 0.1f, -0.5f), Point4(0.9f, 0.1f, -0.5f)}, kRed});
+    content.lines.push_back(
+        LineStrip{{Point4(-0.9f, -0.1f, 0.5f), Point4(0.9f, -0.1f, 0.5f)}, kGreen});
+    content.points.push_back(LabelledPoint{Point4(0.3f, 0.6f, -0.5f), "", kRed});
+    content.points.push_back(LabelledPoint{Point4(0.3f, -0.6f, 0.5f), "", kGreen});
+    return content;
+}
+
+TEST(ContentDrawer, SurfacesHideWhatLiesBehindThemWhenAsked) {
+    const SceneContent content = LayeredContent();
+    const DepthOptions hiding{true, 1.0f};
+    // From above the lower strip and mark lie behind the floor; from below, the upper ones.
+    const ViewState below{180.0f, 180.0f, 0.0f, 0};
+    for (const auto& [view, behind, before] :
+         {std::tuple{kTop, kRed, kGreen}, std::tuple{below, kGreen, kRed}}) {
+        Picture plain(201, 201, content, view);
+        plain.Draw(content);
+        EXPECT_GT(plain.Count(behind), 20) << "drawn whole without hiding";
+        Picture hidden(201, 201, content, view);
+        hidden.Draw(content, 1, hiding);
+        EXPECT_EQ(hidden.Count(behind), 0) << "hidden behind the floor";
+        EXPECT_EQ(hidden.Count(before), plain.Count(before)) << "what lies in front stays whole";
+        // The floor's own edges stay, and show where the hidden strip crossed them.
+        EXPECT_GE(hidden.Count(kBlue), plain.Count(kBlue));
+        EXPECT_LE(hidden.Count(kBlue), plain.Count(kBlue) + plain.Count(behind));
+    }
+}
+
+TEST(ContentDrawer, DepthCueingFadesFarLines) {
+    SceneContent content;
+    content.box.visible = false;
+    content.bounds = Bounds{Point4(-1, -1, -1), Point4(1, 1, 1)};
+    LineStrip deep{{}, kGreen};
+    for (int i = 0; i <= 20; ++i) deep.points.push_back(Point4(0.2f, -1.0f + 0.1f * i, 0.3f));
+    content.lines.push_back(deep);
+    auto greens = [&](const DepthOptions& depth) {
+        Picture picture(201, 201, content, ViewState{60, 180, -30, 0});
+        picture.Draw(content, 1, depth);
+        int least = 256, most = -1;
+        for (int y = 0; y < 201; ++y) {
+            for (int x = 0; x < 201; ++x) {
+                const COLORREF c = picture.At(x, y);
+                if (c == kBlack) continue;
+                EXPECT_EQ(GetRValue(c) + GetBValue(c), 0) << "only the strip's colour, faded";
+                least = std::min<int>(least, GetGValue(c));
+                most = std::max<int>(most, GetGValue(c));
+            }
+        }
+        return std::pair{least, most};
+    };
+    EXPECT_EQ(greens(DepthOptions{}), (std::pair{255, 255}));
+    const auto [least, most] = greens(DepthOptions{false, 0.4f});
+    EXPECT_GT(most, 200) << "its near end nearly whole";
+    EXPECT_LT(least, 150) << "its far end faded towards 40 %";
+    EXPECT_GE(least, 100) << "never below 40 % of the colour";
+}
+
+TEST(ContentDrawer, HolesStayHolesWithHidingAndCueing) {
+    SceneContent content;
+    content.box.visible = false;
+    GridSurface s = GridSurface::FromHeights(3, 3, {0, 0, 0, 0, kNan, 0, 0, 0, 0});
+    s.colour = kBlue;
+    content.surfaces.push_back(s);
+    content.lines.push_back(
+        LineStrip{{Point4(-1, 0.5f, 0), Point4(kNan, 0, 0), Point4(1, 0.5f, 0)}, kGreen});
+    content.bounds = Bounds{Point4(-1, -1, -1), Point4(1, 1, 1)};
+    for (const DepthOptions& depth :
+         {DepthOptions{true, 1.0f}, DepthOptions{false, 0.5f}, DepthOptions{true, 0.5f}}) {
+        Picture picture(201, 201, content, kTop);
+        picture.Draw(content, 1, depth);
+        const Point corner = picture.PixelOf(Point4(-1, -1, 0));
+        const Point middle = picture.PixelOf(Point4(0, 0, 0));
+        EXPECT_NE(picture.At(corner.x, corner.y), kBlack) << "the ring around the hole";
+        EXPECT_EQ(picture.Count(kBlack, middle.x - 20, middle.y - 20, middle.x + 21, middle.y + 21),
+                  41 * 41)
+            << "no edge to the missing height";
+        EXPECT_EQ(picture.Count(kBlack, 0, 0, 40, 40), 40 * 40) << "nothing drawn to pixel (0, 0)";
+        EXPECT_EQ(picture.Count(kGreen), 0) << "a strip through a point without a place: no line";
     }
 }
 

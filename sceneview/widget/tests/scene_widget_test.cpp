@@ -16,11 +16,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QNativeGestureEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -476,6 +478,8 @@ TEST_F(ShownWidget, SavesTheViewOnScreenAtAnyScale) {
     ASSERT_TRUE(dir.isValid());
     widget->SetAngles(QVector3D(20, 200, -40));
     Wheel(*widget, QPointF(140, 90), QPoint(0, 2 * kNotch));
+    widget->SetHiddenLineRemoval(true);
+    widget->SetDepthCueFar(0.5f);
     widget->SetReadoutVisible(true);
     const QImage screen = Picture(*widget);
     const QString same = dir.filePath("same.png");
@@ -484,12 +488,14 @@ TEST_F(ShownWidget, SavesTheViewOnScreenAtAnyScale) {
     EXPECT_EQ(QImage(same).convertToFormat(QImage::Format_RGB32), Picture(*widget))
         << "at the screen's ratio: the screen's pixels, without the readout";
     EXPECT_NE(screen, Picture(*widget)) << "the readout was on screen";
+    widget->SetHiddenLineRemoval(false);  // the mark lies under the wave here
 
     const QString twice = dir.filePath("twice.PNG");
     ASSERT_TRUE(widget->SaveImage(twice, 2.0 * Ratio()));
     const QImage big(twice);
     EXPECT_EQ(big.size(), widget->size() * (2.0 * Ratio()));
     const QPointF mark = CentreOf(Picture(*widget), kMarkColour);
+    ASSERT_GE(mark.x(), 0.0) << "the mark is shown";
     const QPointF bigMark = CentreOf(big.convertToFormat(QImage::Format_RGB32), kMarkColour);
     EXPECT_LE(std::abs(bigMark.x() - 2.0 * mark.x()), 1.5) << "drawn again at twice the size";
     EXPECT_LE(std::abs(bigMark.y() - 2.0 * mark.y()), 1.5);
@@ -513,6 +519,60 @@ TEST_F(ShownWidget, SavesTheViewOnScreenAtAnyScale) {
     EXPECT_FALSE(widget->SaveImage(dir.filePath("picture.jpg"), 1.0)) << "not a type it writes";
     EXPECT_FALSE(widget->SaveImage(dir.filePath("missing/picture.png"), 1.0));
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.png")));
+}
+
+TEST_F(ShownWidget, HidesAndFadesLinesWhenAsked) {
+    const QImage plain = Picture(*widget);
+    EXPECT_FALSE(widget->HiddenLineRemoval());
+    EXPECT_EQ(widget->DepthCueFar(), 1.0f);
+    widget->SetHiddenLineRemoval(true);
+    const QImage hidden = Picture(*widget);
+    EXPECT_NE(hidden, plain) << "the wave hides its far edges";
+    widget->SetDepthCueFar(0.4f);
+    EXPECT_NE(Picture(*widget), hidden) << "and fades them";
+    EXPECT_TRUE(widget->setProperty("hiddenLineRemoval", false));
+    EXPECT_TRUE(widget->setProperty("depthCueFar", 1.0f));
+    EXPECT_EQ(Picture(*widget), plain) << "both off: the picture as before";
+    widget->SetDepthCueFar(std::nanf(""));
+    EXPECT_EQ(widget->DepthCueFar(), 1.0f);
+    widget->SetDepthCueFar(-3.0f);
+    EXPECT_EQ(widget->DepthCueFar(), 0.0f);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ShownWidget, SavesVectorPicturesOfTheViewOnScreen) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    widget->SetDepthCueFar(0.4f);
+    const QPointF mark = CentreOf(Picture(*widget), kMarkColour) / Ratio();
+    ASSERT_GE(mark.x(), 0.0) << "the mark is shown";
+
+    const QString svgPath = dir.filePath("view.svg");
+    ASSERT_TRUE(widget->SaveImage(svgPath, 2.0));
+    const QString svg = QString::fromUtf8(ReadAll(svgPath));
+    EXPECT_TRUE(
+        svg.contains(QString("width=\"%1\" height=\"%2\"").arg(2 * kWidth).arg(2 * kHeight)));
+    // The mark, a square of 5 units at twice the size, where the screen shows it.
+    const QRegularExpression square(
+        "<rect x=\"(\\d+)\" y=\"(\\d+)\" width=\"5\" height=\"5\" fill=\"#ff8000\"/>");
+    const QRegularExpressionMatch found = square.match(svg);
+    ASSERT_TRUE(found.hasMatch()) << "the mark in the SVG";
+    EXPECT_LE(std::abs((found.captured(1).toDouble() + 2.0) / 2.0 - mark.x()), 1.5);
+    EXPECT_LE(std::abs((found.captured(2).toDouble() + 2.0) / 2.0 - mark.y()), 1.5);
+
+    const QString pdfPath = dir.filePath("view.PDF");
+    ASSERT_TRUE(widget->SaveImage(pdfPath, 1.0));
+    const QByteArray pdf = ReadAll(pdfPath);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.contains(
+        QString("/MediaBox [0 0 %1.000000 %2.000000]").arg(kWidth).arg(kHeight).toLatin1()))
+        << "a page of the widget's size";
+    EXPECT_FALSE(widget->SaveImage(dir.filePath("missing/view.svg"), 1.0));
+    EXPECT_FALSE(widget->SaveImage(dir.filePath("missing/view.pdf"), 1.0));
 }
 
 }  // namespace

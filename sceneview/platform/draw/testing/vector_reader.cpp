@@ -85,42 +85,42 @@ bool ParsePieces(const QString& d, std::vector<SvgPiece>* pieces) {
 
 class Reader {
   public:
-    explicit Reader(const QByteArray& bytes) : xml(bytes) {}
+    explicit Reader(const QByteArray& bytes) : xml_(bytes) {}
 
     SvgPicture Read() {
-        if (!xml.readNextStartElement() || xml.name() != QStringLiteral("svg")) {
+        if (!xml_.readNextStartElement() || xml_.name() != QStringLiteral("svg")) {
             return Fail("no <svg> element");
         }
-        const auto a = xml.attributes();
-        if (!ParseInt(a.value("width").toString(), &picture.width) ||
-            !ParseInt(a.value("height").toString(), &picture.height)) {
+        const auto a = xml_.attributes();
+        if (!ParseInt(a.value("width").toString(), &picture_.width) ||
+            !ParseInt(a.value("height").toString(), &picture_.height)) {
             return Fail("the page has no whole width and height");
         }
-        picture.viewBox = a.value("viewBox").toString().toStdString();
-        while (xml.readNextStartElement()) {
-            if (xml.name() == QStringLiteral("defs")) {
+        picture_.viewBox = a.value("viewBox").toString().toStdString();
+        while (xml_.readNextStartElement()) {
+            if (xml_.name() == QStringLiteral("defs")) {
                 if (!ReadDefs()) return Fail(XmlError());
-            } else if (xml.name() == QStringLiteral("g")) {
-                if (xml.attributes().value("clip-path") != QStringLiteral("url(#page)")) {
+            } else if (xml_.name() == QStringLiteral("g")) {
+                if (xml_.attributes().value("clip-path") != QStringLiteral("url(#page)")) {
                     return Fail("a group not clipped to the page");
                 }
                 if (!ReadDrawing()) return Fail(XmlError());
             } else {
-                return Fail("unexpected <" + xml.name().toString().toStdString() + ">");
+                return Fail("unexpected <" + xml_.name().toString().toStdString() + ">");
             }
         }
-        if (xml.hasError()) return Fail(xml.errorString().toStdString());
-        return picture;
+        if (xml_.hasError()) return Fail(xml_.errorString().toStdString());
+        return picture_;
     }
 
   private:
     SvgPicture Fail(const std::string& error) {
-        if (picture.error.empty()) picture.error = error;
-        return picture;
+        if (picture_.error.empty()) picture_.error = error;
+        return picture_;
     }
 
     std::string XmlError() const {
-        return xml.hasError() ? xml.errorString().toStdString() : "unreadable drawing";
+        return xml_.hasError() ? xml_.errorString().toStdString() : "unreadable drawing";
     }
 
     bool Bad(const std::string& error) {
@@ -129,22 +129,22 @@ class Reader {
     }
 
     bool ReadDefs() {
-        if (!xml.readNextStartElement() || xml.name() != QStringLiteral("clipPath") ||
-            xml.attributes().value("id") != QStringLiteral("page")) {
+        if (!xml_.readNextStartElement() || xml_.name() != QStringLiteral("clipPath") ||
+            xml_.attributes().value("id") != QStringLiteral("page")) {
             return Bad("no page clip");
         }
-        if (!xml.readNextStartElement() || xml.name() != QStringLiteral("rect") ||
-            !ReadRect(&picture.clip, nullptr)) {
+        if (!xml_.readNextStartElement() || xml_.name() != QStringLiteral("rect") ||
+            !ReadRect(&picture_.clip, nullptr)) {
             return Bad("the page clip is no rectangle");
         }
-        xml.skipCurrentElement();  // the rect
-        xml.skipCurrentElement();  // the clipPath
-        xml.skipCurrentElement();  // the defs
+        xml_.skipCurrentElement();  // the rect
+        xml_.skipCurrentElement();  // the clipPath
+        xml_.skipCurrentElement();  // the defs
         return true;
     }
 
     bool ReadRect(Rect* rect, COLORREF* fill) {
-        const auto a = xml.attributes();
+        const auto a = xml_.attributes();
         int x = 0;
         int y = 0;
         int width = 0;
@@ -160,14 +160,14 @@ class Reader {
     }
 
     bool ReadDrawing() {
-        while (xml.readNextStartElement()) {
-            const QString name = xml.name().toString();
-            const auto a = xml.attributes();
+        while (xml_.readNextStartElement()) {
+            const QString name = xml_.name().toString();
+            const auto a = xml_.attributes();
             if (name == "rect") {
                 SvgRect rect;
                 if (!ReadRect(&rect.rect, &rect.fill)) return Bad("a bad <rect>");
-                picture.elements.emplace_back(rect);
-                xml.skipCurrentElement();
+                picture_.elements.emplace_back(rect);
+                xml_.skipCurrentElement();
             } else if (name == "path") {
                 SvgPath path;
                 if (!ParseColour(a.value("stroke").toString(), &path.stroke) ||
@@ -187,8 +187,8 @@ class Reader {
                         return Bad("a bad dash pattern");
                     }
                 }
-                picture.elements.emplace_back(std::move(path));
-                xml.skipCurrentElement();
+                picture_.elements.emplace_back(std::move(path));
+                xml_.skipCurrentElement();
             } else if (name == "text") {
                 SvgText text;
                 if (!ParseInt(a.value("x").toString(), &text.x) ||
@@ -202,8 +202,8 @@ class Reader {
                     return Bad("a text size not in pixels");
                 }
                 text.preservesSpace = a.value("xml:space") == QStringLiteral("preserve");
-                text.text = xml.readElementText().toStdString();
-                picture.elements.emplace_back(std::move(text));
+                text.text = xml_.readElementText().toStdString();
+                picture_.elements.emplace_back(std::move(text));
             } else if (name == "image") {
                 SvgImage image;
                 if (!ReadRect(&image.rect, nullptr)) return Bad("a bad <image>");
@@ -228,17 +228,17 @@ class Reader {
                         image.opaque.push_back(qAlpha(p) != 0 ? 1 : 0);
                     }
                 }
-                picture.elements.emplace_back(std::move(image));
-                xml.skipCurrentElement();
+                picture_.elements.emplace_back(std::move(image));
+                xml_.skipCurrentElement();
             } else {
                 return Bad("unexpected <" + name.toStdString() + ">");
             }
         }
-        return !xml.hasError();
+        return !xml_.hasError();
     }
 
-    QXmlStreamReader xml;
-    SvgPicture picture;
+    QXmlStreamReader xml_;
+    SvgPicture picture_;
 };
 
 // The int nearest `v`, and whether it is that int to the writer's precision.

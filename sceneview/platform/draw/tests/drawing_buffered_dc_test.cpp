@@ -285,8 +285,8 @@ class PdfTest : public testing::Test {
         for (const auto& path : paths_) std::filesystem::remove(path);
     }
     std::filesystem::path NewPath(const char* stem) {
-        const auto path = std::filesystem::temp_directory_path() /
-                          (std::string(stem) + "-" + std::to_string(::getpid()) + ".pdf");
+        auto path = std::filesystem::temp_directory_path() /
+                    (std::string(stem) + "-" + std::to_string(::getpid()) + ".pdf");
         paths_.push_back(path);
         return path;
     }

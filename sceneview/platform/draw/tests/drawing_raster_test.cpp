@@ -457,7 +457,8 @@ TEST(MaskedImageTest, DrawsOnlyOpaquePixelsAndClips) {
 TEST(MaskedImageTest, MaskIsPackedWhenImageRowsAreWider) {
     constexpr int kWidth = 3, kHeight = 3, kStride = 7;
     const PixelBuffer gradient = Gradient(kStride, kHeight);
-    std::vector<std::uint32_t> rows(gradient.Data(), gradient.Data() + kStride * kHeight);
+    std::vector<std::uint32_t> rows(gradient.Data(),
+                                    gradient.Data() + std::ptrdiff_t(kStride) * kHeight);
     PixelBuffer image;
     image.Wrap(rows.data(), kWidth, kHeight, kStride);
     // Heap-allocated to its exact size, so a read past it is caught by AddressSanitizer too.

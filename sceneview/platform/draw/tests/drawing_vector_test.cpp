@@ -135,8 +135,8 @@ class VectorPageTest : public testing::Test {
         for (const auto& path : paths_) std::filesystem::remove(path);
     }
     std::filesystem::path NewPath(const std::string& stem, const char* suffix) {
-        const auto path = std::filesystem::temp_directory_path() /
-                          (stem + "-" + std::to_string(::getpid()) + suffix);
+        auto path = std::filesystem::temp_directory_path() /
+                    (stem + "-" + std::to_string(::getpid()) + suffix);
         paths_.push_back(path);
         return path;
     }

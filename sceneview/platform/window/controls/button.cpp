@@ -7,7 +7,8 @@ namespace sceneview {
 
 int Button::GetCheck() const {
     // Asking the window, as the classic wrapper does, so a program's own handler is honoured.
-    return int(const_cast<Button*>(this)->SendMessage(BM_GETCHECK));
+    NativeWindow* native = GetNative();
+    return native != nullptr ? int(native->Send(BM_GETCHECK)) : BST_UNCHECKED;
 }
 
 void Button::SetCheck(int check) {

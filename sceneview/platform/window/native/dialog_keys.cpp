@@ -35,7 +35,7 @@ bool OpensWindowMenu(const QKeyEvent* key, Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-DialogKeys::DialogKeys(NativeWindow& dialogWindow) : dialog(dialogWindow) {}
+DialogKeys::DialogKeys(NativeWindow& dialogWindow) : dialog_(dialogWindow) {}
 
 void DialogKeys::SendCommand(NativeWindow& dialog, int commandId) {
     const NativeWindow* control = dialog.FindChild(commandId);
@@ -45,7 +45,7 @@ void DialogKeys::SendCommand(NativeWindow& dialog, int commandId) {
 }
 
 bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || dialog.Target() == nullptr)
+    if (event->type() != QEvent::KeyPress || dialog_.Target() == nullptr)
         return QObject::eventFilter(watched, event);
     return HandleKey(watched, static_cast<const QKeyEvent*>(event));
 }
@@ -53,29 +53,29 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
 bool DialogKeys::HandleKey(QObject* watched, const QKeyEvent* key) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (OpensWindowMenu(key, modifiers)) {
-        WindowMenu& menu = dialog.SystemMenu();
+        WindowMenu& menu = dialog_.SystemMenu();
         if (menu.Items(false) == nullptr) return false;
-        menu.Show(dialog.Widget()->mapToGlobal(QPoint(0, 0)));
+        menu.Show(dialog_.Widget()->mapToGlobal(QPoint(0, 0)));
         return true;
     }
     if (modifiers != Qt::NoModifier) return false;
     switch (key->key()) {
         case Qt::Key_Escape:
-            SendCommand(dialog, IDCANCEL);
+            SendCommand(dialog_, IDCANCEL);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             // The focused push button, else the default button, else IDOK.
             const NativeWindow* focused = NativeWindow::FromWidget(watched);
             int commandId = IDOK;
-            if (focused != nullptr && focused->Parent() == &dialog &&
+            if (focused != nullptr && focused->Parent() == &dialog_ &&
                 focused->GetKind() == NativeWindow::Kind::PushButton)
                 commandId = focused->Id();
-            else if (const NativeWindow* defaultButton = dialog.DefaultButton())
+            else if (const NativeWindow* defaultButton = dialog_.DefaultButton())
                 commandId = defaultButton->Id();
-            const NativeWindow* button = dialog.FindChild(commandId);
+            const NativeWindow* button = dialog_.FindChild(commandId);
             if (button != nullptr && !button->Widget()->isEnabled()) return true;
-            SendCommand(dialog, commandId);
+            SendCommand(dialog_, commandId);
             return true;
         }
         case Qt::Key_Up:
@@ -93,8 +93,8 @@ bool DialogKeys::MoveFocusInGroup(bool forward) {
     // Arrow keys move among the controls of the focused control's group: from a WS_GROUP control
     // up to the next one, wrapping around.
     const NativeWindow* current = NativeWindow::FromWidget(QApplication::focusWidget());
-    if (current == nullptr || current->Parent() != &dialog) return false;
-    const std::vector<NativeWindow*>& children = dialog.Children();
+    if (current == nullptr || current->Parent() != &dialog_) return false;
+    const std::vector<NativeWindow*>& children = dialog_.Children();
     const auto count = std::ptrdiff_t(children.size());
     const auto at = std::find(children.begin(), children.end(), current) - children.begin();
     std::ptrdiff_t first = at;

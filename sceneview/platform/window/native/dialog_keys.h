@@ -28,7 +28,7 @@ class DialogKeys : public QObject {
     bool HandleKey(QObject* watched, const QKeyEvent* key);
     bool MoveFocusInGroup(bool forward);
 
-    NativeWindow& dialog;
+    NativeWindow& dialog_;
 };
 
 }  // namespace sceneview

@@ -19,46 +19,46 @@ namespace sceneview {
 
 NativeWindow::NativeWindow(Kind windowKind, NativeWindow* parentWindow, int controlId,
                            UINT windowStyle)
-    : kind(windowKind),
-      parent(parentWindow),
-      id(controlId),
-      style(windowStyle),
-      timers(*this),
-      paint(*this, windowKind == Kind::GroupBox),
-      systemMenu(*this, windowKind == Kind::Dialog && (windowStyle & WS_SYSMENU) != 0) {}
+    : kind_(windowKind),
+      parent_(parentWindow),
+      id_(controlId),
+      style_(windowStyle),
+      timers_(*this),
+      paint_(*this, windowKind == Kind::GroupBox),
+      systemMenu_(*this, windowKind == Kind::Dialog && (windowStyle & WS_SYSMENU) != 0) {}
 
 NativeWindow::~NativeWindow() {
     // Destroy defers the deletion while a handler of the window runs.
-    SCENEVIEW_CHECK(dispatchDepth == 0);
+    SCENEVIEW_CHECK(dispatchDepth_ == 0);
     // Children first: their widgets live inside ours.
-    for (NativeWindow* child : children) delete child;
-    children.clear();
-    delete widget;
+    for (NativeWindow* child : children_) delete child;
+    children_.clear();
+    delete widget_;
 }
 
 NativeWindow* NativeWindow::Create(Kind kind, NativeWindow* parent, int id, UINT style) {
     auto* native = new NativeWindow(kind, parent, id, style);
-    if (parent != nullptr) parent->children.push_back(native);
+    if (parent != nullptr) parent->children_.push_back(native);
     return native;
 }
 
 void NativeWindow::SetWidget(QWidget* qtWidget, WidgetHost* qtHost) {
-    widget = qtWidget;
-    host = qtHost;
+    widget_ = qtWidget;
+    host_ = qtHost;
 }
 
 void NativeWindow::SetOwner(WindowHandle* creator) {
-    owner = creator;
+    owner_ = creator;
     AttachHandle(creator, true);
 }
 
 void NativeWindow::SetOwnObject(std::unique_ptr<WindowHandle> object) {
-    platformObject = std::move(object);
-    AttachHandle(platformObject.get(), true);
+    platformObject_ = std::move(object);
+    AttachHandle(platformObject_.get(), true);
 }
 
 void NativeWindow::SetKeyFilter(std::unique_ptr<QObject> filter) {
-    keyFilter = std::move(filter);
+    keyFilter_ = std::move(filter);
 }
 
 NativeWindow* NativeWindow::FromWidget(const QObject* object) {
@@ -68,45 +68,45 @@ NativeWindow* NativeWindow::FromWidget(const QObject* object) {
 
 NativeWindow* NativeWindow::TopLevel() {
     NativeWindow* top = this;
-    while (top->parent != nullptr) top = top->parent;
+    while (top->parent_ != nullptr) top = top->parent_;
     return top;
 }
 
 bool NativeWindow::TreeBusy() const {
-    if (dispatchDepth > 0 || (host != nullptr && host->InEvent())) return true;
-    return std::any_of(children.begin(), children.end(),
+    if (dispatchDepth_ > 0 || (host_ != nullptr && host_->InEvent())) return true;
+    return std::any_of(children_.begin(), children_.end(),
                        [](const NativeWindow* child) { return child->TreeBusy(); });
 }
 
 void NativeWindow::Teardown(bool keepWidget) {
-    for (NativeWindow* child : children) child->Teardown(true);
-    timers.Suspend();
-    for (WindowHandle* handle : handles) handle->native = nullptr;
-    handles.clear();
-    target = nullptr;
-    owner = nullptr;
-    if (host != nullptr) host->Detach();
-    host = nullptr;
-    if (widget != nullptr) widget->removeEventFilter(TopLevel()->KeyFilter());
+    for (NativeWindow* child : children_) child->Teardown(true);
+    timers_.Suspend();
+    for (WindowHandle* handle : handles_) handle->native_ = nullptr;
+    handles_.clear();
+    target_ = nullptr;
+    owner_ = nullptr;
+    if (host_ != nullptr) host_->Detach();
+    host_ = nullptr;
+    if (widget_ != nullptr) widget_->removeEventFilter(TopLevel()->KeyFilter());
     // A child's widget goes with its parent's widget.
-    if (keepWidget) widget = nullptr;
+    if (keepWidget) widget_ = nullptr;
 }
 
 void NativeWindow::Destroy(NativeWindow* window) {
     if (window == nullptr) return;
-    const Window* destroyedOwner = window->owner != nullptr ? window->owner->AsWindow() : nullptr;
+    const Window* destroyedOwner = window->owner_ != nullptr ? window->owner_->AsWindow() : nullptr;
     const bool busy = window->TreeBusy();
-    if (window->parent != nullptr) {
-        auto& siblings = window->parent->children;
+    if (window->parent_ != nullptr) {
+        auto& siblings = window->parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     }
     window->Teardown(false);
     if (busy) {
         // A handler of this window is still running: the Qt objects must outlive it.
-        if (window->widget != nullptr) {
-            window->widget->hide();
-            window->widget->deleteLater();
-            window->widget = nullptr;
+        if (window->widget_ != nullptr) {
+            window->widget_->hide();
+            window->widget_->deleteLater();
+            window->widget_ = nullptr;
         }
         window->deleteLater();
     } else {
@@ -117,55 +117,56 @@ void NativeWindow::Destroy(NativeWindow* window) {
 
 void NativeWindow::AttachHandle(WindowHandle* window, bool receive) {
     if (window == nullptr) return;
-    if (window->native != this) {
-        if (window->native != nullptr) window->native->DetachHandle(window);
-        window->native = this;
-        handles.push_back(window);
+    if (window->native_ != this) {
+        if (window->native_ != nullptr) window->native_->DetachHandle(window);
+        window->native_ = this;
+        handles_.push_back(window);
     }
-    if (receive) target = window;
+    if (receive) target_ = window;
 }
 
 void NativeWindow::DetachHandle(WindowHandle* window) {
-    if (window == nullptr || window->native != this) return;
-    handles.erase(std::remove(handles.begin(), handles.end(), window), handles.end());
-    window->native = nullptr;
-    if (target == window) target = platformObject ? platformObject.get() : nullptr;
-    if (owner == window) owner = nullptr;
+    if (window == nullptr || window->native_ != this) return;
+    handles_.erase(std::remove(handles_.begin(), handles_.end(), window), handles_.end());
+    window->native_ = nullptr;
+    if (target_ == window) target_ = platformObject_ ? platformObject_.get() : nullptr;
+    if (owner_ == window) owner_ = nullptr;
 }
 
 LRESULT NativeWindow::Send(UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowHandle* receiver = target;
+    WindowHandle* receiver = target_;
     return receiver != nullptr ? receiver->SendMessage(message, wParam, lParam) : 0;
 }
 
 void NativeWindow::NotifyParent(UINT code) {
-    if (parent == nullptr) return;
-    parent->Send(WM_COMMAND, MAKEWPARAM(UINT(id), code), reinterpret_cast<LPARAM>(TargetWindow()));
+    if (parent_ == nullptr) return;
+    parent_->Send(WM_COMMAND, MAKEWPARAM(UINT(id_), code),
+                  reinterpret_cast<LPARAM>(TargetWindow()));
 }
 
 NativeWindow* NativeWindow::FindChild(int childId) const {
-    for (NativeWindow* child : children)
-        if (child->id == childId) return child;
+    for (NativeWindow* child : children_)
+        if (child->id_ == childId) return child;
     return nullptr;
 }
 
 NativeWindow* NativeWindow::DefaultButton() const {
-    for (NativeWindow* child : children)
-        if (child->kind == Kind::PushButton && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+    for (NativeWindow* child : children_)
+        if (child->kind_ == Kind::PushButton && (child->style_ & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
             return child;
     return nullptr;
 }
 
 QAbstractButton* NativeWindow::QtButton() const {
-    return (kind == Kind::PushButton || kind == Kind::CheckBox) ? WidgetAs<QAbstractButton>()
-                                                                : nullptr;
+    return (kind_ == Kind::PushButton || kind_ == Kind::CheckBox) ? WidgetAs<QAbstractButton>()
+                                                                  : nullptr;
 }
 
 QString NativeWindow::Text() const {
-    if (widget == nullptr) return {};
-    switch (kind) {
+    if (widget_ == nullptr) return {};
+    switch (kind_) {
         case Kind::Dialog:
-            return widget->windowTitle();
+            return widget_->windowTitle();
         case Kind::PushButton:
         case Kind::CheckBox:
             return QtButton()->text();
@@ -179,10 +180,10 @@ QString NativeWindow::Text() const {
 }
 
 void NativeWindow::SetText(const QString& text) {
-    if (widget == nullptr) return;
-    switch (kind) {
+    if (widget_ == nullptr) return;
+    switch (kind_) {
         case Kind::Dialog:
-            widget->setWindowTitle(text);
+            widget_->setWindowTitle(text);
             break;
         case Kind::PushButton:
         case Kind::CheckBox:
@@ -199,30 +200,30 @@ void NativeWindow::SetText(const QString& text) {
 }
 
 HICON NativeWindow::SetIcon(HICON icon, bool big) {
-    HICON& slot = big ? bigIcon : smallIcon;
+    HICON& slot = big ? bigIcon_ : smallIcon_;
     const HICON previous = slot;
     slot = icon;
-    if (widget != nullptr && kind == Kind::Dialog) {
+    if (widget_ != nullptr && kind_ == Kind::Dialog) {
         QIcon shown;
-        for (HICON each : {bigIcon, smallIcon}) {
+        for (HICON each : {bigIcon_, smallIcon_}) {
             if (each == nullptr) continue;
             for (int i = 0; i < each->ImageCount(); ++i)
                 shown.addPixmap(QPixmap::fromImage(StaticWidget::ToQImage(each->GetImage(i))));
         }
-        widget->setWindowIcon(shown);
+        widget_->setWindowIcon(shown);
     }
     return previous;
 }
 
 void NativeWindow::SuspendTimers() {
-    for (NativeWindow* child : children) child->SuspendTimers();
-    timers.Suspend();
+    for (NativeWindow* child : children_) child->SuspendTimers();
+    timers_.Suspend();
 }
 
 void NativeWindow::HandleClose(QCloseEvent* event) {
     // The close button is the window menu's "Close": the program decides what it does.
     event->ignore();
-    if (kind == Kind::Dialog) Send(WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (kind_ == Kind::Dialog) Send(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 }  // namespace sceneview

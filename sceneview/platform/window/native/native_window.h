@@ -44,26 +44,26 @@ class NativeWindow final : public QObject {
     static void Destroy(NativeWindow* window);
     // The native window an object stands for, or null.
     static NativeWindow* Of(const WindowHandle* window) {
-        return window != nullptr ? window->native : nullptr;
+        return window != nullptr ? window->native_ : nullptr;
     }
     // The native window of a Qt widget, or null.
-    static NativeWindow* FromWidget(const QObject* widget);
+    static NativeWindow* FromWidget(const QObject* object);
 
-    Kind GetKind() const { return kind; }
+    Kind GetKind() const { return kind_; }
     // The window's widget, or null when it has none (any more).
-    QWidget* Widget() const { return widget; }
+    QWidget* Widget() const { return widget_; }
     // The widget's own side, for its native painting; null with the widget.
-    WidgetHost* Host() const { return host; }
-    NativeWindow* Parent() const { return parent; }
+    WidgetHost* Host() const { return host_; }
+    NativeWindow* Parent() const { return parent_; }
     NativeWindow* TopLevel();
     // The object that receives the window's messages, or null.
-    WindowHandle* Target() const { return target; }
+    WindowHandle* Target() const { return target_; }
     // The Window that receives the messages, or null.
-    Window* TargetWindow() const { return target != nullptr ? target->AsWindow() : nullptr; }
-    WindowHandle* Owner() const { return owner; }
-    int Id() const { return id; }
-    UINT Style() const { return style; }
-    const std::vector<NativeWindow*>& Children() const { return children; }
+    Window* TargetWindow() const { return target_ != nullptr ? target_->AsWindow() : nullptr; }
+    WindowHandle* Owner() const { return owner_; }
+    int Id() const { return id_; }
+    UINT Style() const { return style_; }
+    const std::vector<NativeWindow*>& Children() const { return children_; }
 
     // Gives the window its widget, and the widget's side that hands its events over.
     void SetWidget(QWidget* qtWidget, WidgetHost* qtHost);
@@ -73,7 +73,7 @@ class NativeWindow final : public QObject {
     void SetOwnObject(std::unique_ptr<WindowHandle> object);
     // The filter of a dialog's keys, over its widget and its controls' widgets.
     void SetKeyFilter(std::unique_ptr<QObject> filter);
-    QObject* KeyFilter() const { return keyFilter.get(); }
+    QObject* KeyFilter() const { return keyFilter_.get(); }
 
     // Makes `window` stand for this native window too; with `receive` it also gets the messages
     // (a member object bound to a control).
@@ -81,10 +81,10 @@ class NativeWindow final : public QObject {
     // Makes `window` stand for nothing, and gives the messages back when it received them.
     void DetachHandle(WindowHandle* window);
     // Brackets the handling of a message, during which the window is not deleted at once.
-    void EnterDispatch() { ++dispatchDepth; }
+    void EnterDispatch() { ++dispatchDepth_; }
     void LeaveDispatch() {
-        SCENEVIEW_CHECK(dispatchDepth > 0);
-        --dispatchDepth;
+        SCENEVIEW_CHECK(dispatchDepth_ > 0);
+        --dispatchDepth_;
     }
 
     // Delivers a message to the object that receives this window's messages.
@@ -101,21 +101,21 @@ class NativeWindow final : public QObject {
     // The widget as the Qt class this window's kind is made with (null without a widget).
     template <class QtWidget>
     QtWidget* WidgetAs() const {
-        SCENEVIEW_CHECK(widget == nullptr || dynamic_cast<QtWidget*>(widget) != nullptr);
-        return static_cast<QtWidget*>(widget);
+        SCENEVIEW_CHECK(widget_ == nullptr || dynamic_cast<QtWidget*>(widget_) != nullptr);
+        return static_cast<QtWidget*>(widget_);
     }
     // The text of the window: a dialog's title, a control's label.
     QString Text() const;
     void SetText(const QString& text);
     // Large and small icons (WM_SETICON); the one set before.
     HICON SetIcon(HICON icon, bool big);
-    HICON GetIcon(bool big) const { return big ? bigIcon : smallIcon; }
+    HICON GetIcon(bool big) const { return big ? bigIcon_ : smallIcon_; }
 
-    WindowTimers& Timers() { return timers; }
+    WindowTimers& Timers() { return timers_; }
     // Stops the timers of this window and its children for good.
     void SuspendTimers();
-    PaintSurface& Paint() { return paint; }
-    WindowMenu& SystemMenu() { return systemMenu; }
+    PaintSurface& Paint() { return paint_; }
+    WindowMenu& SystemMenu() { return systemMenu_; }
 
     // The close button of the host widget.
     void HandleClose(QCloseEvent* event);
@@ -127,27 +127,27 @@ class NativeWindow final : public QObject {
     bool TreeBusy() const;
     void Teardown(bool keepWidget);
 
-    Kind kind;
-    NativeWindow* parent;
-    int id;
-    UINT style;
-    QWidget* widget = nullptr;
-    WidgetHost* host = nullptr;
-    std::vector<NativeWindow*> children;  // owned, in template (and tab) order
+    Kind kind_;
+    NativeWindow* parent_;
+    int id_;
+    UINT style_;
+    QWidget* widget_ = nullptr;
+    WidgetHost* host_ = nullptr;
+    std::vector<NativeWindow*> children_;  // owned, in template (and tab) order
 
-    WindowHandle* target = nullptr;  // receives the messages
-    WindowHandle* owner = nullptr;   // a top-level window's creator, which destroys it
-    std::unique_ptr<WindowHandle> platformObject;  // a control's own object
-    std::vector<WindowHandle*> handles;            // every object that stands for this window
-    int dispatchDepth = 0;
-    std::unique_ptr<QObject> keyFilter;
+    WindowHandle* target_ = nullptr;  // receives the messages
+    WindowHandle* owner_ = nullptr;   // a top-level window's creator, which destroys it
+    std::unique_ptr<WindowHandle> platformObject_;  // a control's own object
+    std::vector<WindowHandle*> handles_;            // every object that stands for this window
+    int dispatchDepth_ = 0;
+    std::unique_ptr<QObject> keyFilter_;
 
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
 
-    WindowTimers timers;
-    PaintSurface paint;
-    WindowMenu systemMenu;
+    WindowTimers timers_;
+    PaintSurface paint_;
+    WindowMenu systemMenu_;
 };
 
 }  // namespace sceneview

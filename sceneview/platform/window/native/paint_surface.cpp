@@ -24,121 +24,121 @@ COLORREF ToColorRef(const QColor& colour) {
 
 }  // namespace
 
-PaintSurface::PaintSurface(NativeWindow& owner, bool keepsDrawing)
-    : window(owner), drawingStays(keepsDrawing) {}
+PaintSurface::PaintSurface(NativeWindow& window, bool drawingStays)
+    : window_(window), drawingStays_(drawingStays) {}
 
 COLORREF PaintSurface::BackgroundColour() const {
-    const QWidget* widget = window.Widget();
+    const QWidget* widget = window_.Widget();
     if (widget == nullptr) return ToColorRef(QApplication::palette().color(QPalette::Window));
     return ToColorRef(widget->palette().color(widget->backgroundRole()));
 }
 
 bool PaintSurface::FitSurface() {
-    const QWidget* widget = window.Widget();
+    const QWidget* widget = window_.Widget();
     const QSize size = DevicePixels::Of(widget).ToDevice(widget->size());
-    return surface.Fit(size.width(), size.height());
+    return surface_.Fit(size.width(), size.height());
 }
 
 void PaintSurface::PrepareSurface() {
-    PixelBuffer& pixels = surface.Pixels();
+    PixelBuffer& pixels = surface_.Pixels();
     if (pixels.Width() == 0 || pixels.Height() == 0) return;
-    QWidget* widget = window.Widget();
+    QWidget* widget = window_.Widget();
     QImage image = ImageOf(pixels);
     // Rendered at the surface's device resolution, so the window's own look stays sharp.
     image.setDevicePixelRatio(DevicePixels::Of(widget).Ratio());
-    if (paintEvent != nullptr || renderingOwnLook) {
+    if (paintEvent_ != nullptr || renderingOwnLook_) {
         // Inside the window's own painting it cannot be rendered again: start from the background.
         image.fill(widget->palette().color(widget->backgroundRole()));
         return;
     }
     // The surface starts as the window looks, so drawing on part of it leaves the rest as it was.
-    renderingOwnLook = true;
+    renderingOwnLook_ = true;
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    renderingOwnLook = false;
+    renderingOwnLook_ = false;
 }
 
 DrawingContext* PaintSurface::AcquireDirect(Window* requester) {
-    if (!direct.Begin(window.Widget(), &surface.Pixels())) return nullptr;
-    surface.TakeWrapped();
-    DrawingContext* dc = surface.Acquire(requester);
+    if (!direct_.Begin(window_.Widget(), &surface_.Pixels())) return nullptr;
+    surface_.TakeWrapped();
+    DrawingContext* dc = surface_.Acquire(requester);
     if (dc == nullptr) {
-        direct.End(false);
-        surface.DropWrapped();
+        direct_.End(false);
+        surface_.DropWrapped();
         return nullptr;
     }
-    directDc = dc;
-    writesAtAcquire = dc->outputHandle->Writes();
-    nestedDrew = false;
+    directDc_ = dc;
+    writesAtAcquire_ = dc->outputHandle->Writes();
+    nestedDrew_ = false;
     return dc;
 }
 
 int PaintSurface::ReleaseDirect(DrawingContext* dc) {
-    if (dc != directDc) {
+    if (dc != directDc_) {
         // A second context out over the same open store: whatever it drew is flushed with the
         // first one's.
-        if (!surface.Release(dc)) return 0;
-        nestedDrew = true;
+        if (!surface_.Release(dc)) return 0;
+        nestedDrew_ = true;
         return 1;
     }
-    const bool drew = nestedDrew || dc->outputHandle->Writes() != writesAtAcquire;
-    surface.Release(dc);
-    direct.End(drew);
-    surface.DropWrapped();
-    directDc = nullptr;
+    const bool drew = nestedDrew_ || dc->outputHandle->Writes() != writesAtAcquire_;
+    surface_.Release(dc);
+    direct_.End(drew);
+    surface_.DropWrapped();
+    directDc_ = nullptr;
     if (drew) ShowDirectFrame(true);
     return 1;
 }
 
 void PaintSurface::ShowDirectFrame(bool shown) {
-    directShown = shown;
+    directShown_ = shown;
     // While the store holds our frame, Qt must not paint the window's background under it.
-    if (QWidget* widget = window.Widget()) widget->setAttribute(Qt::WA_OpaquePaintEvent, shown);
+    if (QWidget* widget = window_.Widget()) widget->setAttribute(Qt::WA_OpaquePaintEvent, shown);
 }
 
 DrawingContext* PaintSurface::AcquireDC(Window* requester) {
-    QWidget* widget = window.Widget();
+    QWidget* widget = window_.Widget();
     if (widget == nullptr) return nullptr;
-    if (drawingStays && !direct.IsOpen() && paintEvent == nullptr) {
+    if (drawingStays_ && !direct_.IsOpen() && paintEvent_ == nullptr) {
         if (DrawingContext* dc = AcquireDirect(requester)) return dc;
         // The store no longer takes the frames (the window went to a screen of another ratio, or
         // was hidden): from now on the surface is what the window shows.
-        if (directShown) ShowDirectFrame(false);
+        if (directShown_) ShowDirectFrame(false);
     }
     if (FitSurface()) PrepareSurface();
-    return surface.Acquire(requester);
+    return surface_.Acquire(requester);
 }
 
 int PaintSurface::ReleaseDC(DrawingContext* dc) {
-    if (direct.IsOpen()) return ReleaseDirect(dc);
-    if (!surface.Release(dc)) return 0;
+    if (direct_.IsOpen()) return ReleaseDirect(dc);
+    if (!surface_.Release(dc)) return 0;
     // A group box shows the program's drawing from now on; other windows show it until they
     // next paint themselves.
-    if (drawingStays)
-        surface.SetShownAlways();
+    if (drawingStays_)
+        surface_.SetShownAlways();
     else
-        surface.SetPendingPaint();
-    if (QWidget* widget = window.Widget()) widget->update();
+        surface_.SetPendingPaint();
+    if (QWidget* widget = window_.Widget()) widget->update();
     return 1;
 }
 
 PixelBuffer* PaintSurface::BeginPaint() {
-    if (window.Widget() == nullptr) return nullptr;
+    if (window_.Widget() == nullptr) return nullptr;
     FitSurface();
-    PixelBuffer& pixels = surface.Pixels();
+    PixelBuffer& pixels = surface_.Pixels();
     std::fill_n(pixels.Data(), std::size_t(pixels.Stride()) * std::size_t(pixels.Height()),
                 PixelBuffer::ToStored(BackgroundColour()));
     return &pixels;
 }
 
 void PaintSurface::EndPaint() {
-    surface.SetPendingPaint();
-    QWidget* widget = window.Widget();
-    if (paintEvent == nullptr && widget != nullptr) widget->update();
+    surface_.SetPendingPaint();
+    QWidget* widget = window_.Widget();
+    if (paintEvent_ == nullptr && widget != nullptr) widget->update();
 }
 
 void PaintSurface::DrawSurface() {
-    QWidget* widget = window.Widget();
-    QImage image = ImageOf(surface.Pixels());
+    QWidget* widget = window_.Widget();
+    QImage image = ImageOf(surface_.Pixels());
     // One surface pixel a device pixel: Qt neither enlarges nor blurs it.
     image.setDevicePixelRatio(DevicePixels::Of(widget).Ratio());
     QPainter painter(widget);
@@ -146,43 +146,43 @@ void PaintSurface::DrawSurface() {
 }
 
 void PaintSurface::PaintDefault() {
-    QWidget* widget = window.Widget();
+    QWidget* widget = window_.Widget();
     if (widget == nullptr) return;
-    if (paintEvent == nullptr) {
+    if (paintEvent_ == nullptr) {
         widget->update();
         return;
     }
-    if (paintedDefault) return;
-    paintedDefault = true;
-    if (directShown) {
+    if (paintedDefault_) return;
+    paintedDefault_ = true;
+    if (directShown_) {
         // The frame is in the store already; only a paint elsewhere (a grab) needs it copied.
         QPainter painter(widget);
         if (!BackingStoreView::PaintsIntoStore(painter, widget))
             BackingStoreView::DrawStoredPart(painter, widget);
-    } else if (surface.ShownAlways())
+    } else if (surface_.ShownAlways())
         DrawSurface();
     else
-        window.Host()->PaintNatively(paintEvent);
+        window_.Host()->PaintNatively(paintEvent_);
 }
 
 void PaintSurface::HandlePaint(QPaintEvent* event) {
-    if (window.Target() == nullptr || renderingOwnLook) {
-        window.Host()->PaintNatively(event);
+    if (window_.Target() == nullptr || renderingOwnLook_) {
+        window_.Host()->PaintNatively(event);
         return;
     }
-    QPaintEvent* const outerEvent = paintEvent;
-    const bool outerDefault = paintedDefault;
-    paintEvent = event;
-    paintedDefault = false;
-    window.Send(WM_PAINT);
-    if (window.Target() != nullptr && surface.TakePendingPaint()) DrawSurface();
-    paintEvent = outerEvent;
-    paintedDefault = outerDefault;
+    QPaintEvent* const outerEvent = paintEvent_;
+    const bool outerDefault = paintedDefault_;
+    paintEvent_ = event;
+    paintedDefault_ = false;
+    window_.Send(WM_PAINT);
+    if (window_.Target() != nullptr && surface_.TakePendingPaint()) DrawSurface();
+    paintEvent_ = outerEvent;
+    paintedDefault_ = outerDefault;
 }
 
 void PaintSurface::HandleResize() {
-    surface.Invalidate();
-    if (directShown) ShowDirectFrame(false);
+    surface_.Invalidate();
+    if (directShown_) ShowDirectFrame(false);
 }
 
 }  // namespace sceneview

@@ -54,21 +54,21 @@ class PaintSurface {
     int ReleaseDirect(DrawingContext* dc);
     void ShowDirectFrame(bool shown);
 
-    NativeWindow& window;
-    bool drawingStays;
-    WindowSurface surface;
-    QPaintEvent* paintEvent = nullptr;  // the paint event being handled, for Default
-    bool paintedDefault = false;
-    bool renderingOwnLook = false;
+    NativeWindow& window_;
+    bool drawingStays_;
+    WindowSurface surface_;
+    QPaintEvent* paintEvent_ = nullptr;  // the paint event being handled, for Default
+    bool paintedDefault_ = false;
+    bool renderingOwnLook_ = false;
 
     // A drawing area's frames go straight into the window's backing store: the context from
     // GetDC draws there, ReleaseDC flushes that region when something was drawn, and the store
     // keeps the frame for the window's own repaints.
-    BackingStoreView direct;
-    DrawingContext* directDc = nullptr;  // the context drawing into the open store
-    std::uint64_t writesAtAcquire = 0;
-    bool nestedDrew = false;   // another context drew while the store was open
-    bool directShown = false;  // the store holds the latest frame
+    BackingStoreView direct_;
+    DrawingContext* directDc_ = nullptr;  // the context drawing into the open store
+    std::uint64_t writesAtAcquire_ = 0;
+    bool nestedDrew_ = false;   // another context drew while the store was open
+    bool directShown_ = false;  // the store holds the latest frame
 };
 
 }  // namespace sceneview

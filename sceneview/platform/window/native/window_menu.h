@@ -30,9 +30,9 @@ class WindowMenu {
     bool HandleMousePress(QMouseEvent* event);
 
   private:
-    NativeWindow& window;
-    bool present;
-    std::unique_ptr<Menu> items;
+    NativeWindow& window_;
+    bool present_;
+    std::unique_ptr<Menu> items_;
 };
 
 }  // namespace sceneview

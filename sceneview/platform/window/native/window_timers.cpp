@@ -34,34 +34,34 @@ std::uint32_t TickCount() {
 
 }  // namespace
 
-WindowTimers::WindowTimers(NativeWindow& owner) : window(owner) {}
+WindowTimers::WindowTimers(NativeWindow& window) : window_(window) {}
 
 WindowTimers::Timer* WindowTimers::Find(UINT timerId) {
-    for (Timer& timer : timers)
+    for (Timer& timer : timers_)
         if (timer.qtTimerId != 0 && timer.id == timerId) return &timer;
     return nullptr;
 }
 
 WindowTimers::Timer* WindowTimers::FindQt(int qtTimerId) {
     if (qtTimerId == 0) return nullptr;
-    for (Timer& timer : timers)
+    for (Timer& timer : timers_)
         if (timer.qtTimerId == qtTimerId) return &timer;
     return nullptr;
 }
 
 bool WindowTimers::Start(UINT timerId, UINT elapseMs, TIMERPROC callback) {
-    if (suspended) return false;
+    if (suspended_) return false;
     Stop(timerId);
     const UINT period = std::clamp(elapseMs, kShortestTimerMs, kLongestTimerMs);
     const int qtTimerId = startTimer(int(period), Qt::PreciseTimer);
     if (qtTimerId == 0) return false;
     const Timer started{timerId, qtTimerId, period, callback};
-    const auto free = std::find_if(timers.begin(), timers.end(),
+    const auto free = std::find_if(timers_.begin(), timers_.end(),
                                    [](const Timer& timer) { return timer.qtTimerId == 0; });
-    if (free != timers.end())
+    if (free != timers_.end())
         *free = started;
     else
-        timers.push_back(started);
+        timers_.push_back(started);
     return true;
 }
 
@@ -74,11 +74,11 @@ bool WindowTimers::Stop(UINT timerId) {
 }
 
 void WindowTimers::Suspend() {
-    for (Timer& timer : timers) {
+    for (Timer& timer : timers_) {
         if (timer.qtTimerId != 0) killTimer(timer.qtTimerId);
         timer.qtTimerId = 0;
     }
-    suspended = true;
+    suspended_ = true;
 }
 
 void WindowTimers::timerEvent(QTimerEvent* event) {
@@ -87,19 +87,19 @@ void WindowTimers::timerEvent(QTimerEvent* event) {
         QObject::timerEvent(event);
         return;
     }
-    WindowHandle* const receiver = window.Target();
-    if (suspended || receiver == nullptr) return;
+    WindowHandle* const receiver = window_.Target();
+    if (suspended_ || receiver == nullptr) return;
     const UINT timerId = found->id;
     const TIMERPROC callback = found->callback;
     dispatchingTimers.push_back(DispatchingTimer{this, timerId});
     if (callback != nullptr) {
-        window.EnterDispatch();
+        window_.EnterDispatch();
         // A timer callback handles its tick as a message would.
         const PointerReadScope pointerReads;
         callback(receiver->AsWindow(), WM_TIMER, timerId, TickCount());
-        window.LeaveDispatch();
+        window_.LeaveDispatch();
     } else {
-        window.Send(WM_TIMER, timerId, 0);
+        window_.Send(WM_TIMER, timerId, 0);
     }
     SCENEVIEW_CHECK(!dispatchingTimers.empty() && dispatchingTimers.back().timerId == timerId);
     dispatchingTimers.pop_back();
@@ -108,7 +108,7 @@ void WindowTimers::timerEvent(QTimerEvent* event) {
 void WindowTimers::RearmDispatching() {
     for (const DispatchingTimer& ticking : dispatchingTimers) {
         WindowTimers* owner = ticking.timers.data();
-        if (owner == nullptr || owner->suspended) continue;
+        if (owner == nullptr || owner->suspended_) continue;
         Timer* timer = owner->Find(ticking.timerId);
         if (timer == nullptr) continue;
         const int fresh = owner->startTimer(int(timer->periodMs), Qt::PreciseTimer);

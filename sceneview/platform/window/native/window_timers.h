@@ -46,11 +46,11 @@ class WindowTimers : public QObject {
     // The running timer behind this Qt timer, or null.
     Timer* FindQt(int qtTimerId);
 
-    NativeWindow& window;
+    NativeWindow& window_;
     // A window has a timer or two, stopped and started every frame: the slots are kept, so a
     // restart reuses its slot and allocates nothing.
-    std::vector<Timer> timers;
-    bool suspended = false;
+    std::vector<Timer> timers_;
+    bool suspended_ = false;
 };
 
 }  // namespace sceneview

@@ -35,15 +35,15 @@ constexpr DialogTemplate kDialogs[] = {
 constexpr VersionString kStrings[] = {{"InternalName", "PointerProbe"}};
 constexpr VersionInfo kVersion{{1, 2, 3, 4}, {1, 2, 3, 4}, VFT_APP, 0x0809, 0x04B0, kStrings};
 const ResourceSet kResources{kDialogs, {}, {}, &kVersion};
-const ResourceRegistration registration(&kResources);
+const ResourceRegistration kRegistration(&kResources);
 
 class ProbeDialog : public Dialog {
   public:
     ProbeDialog() : Dialog(kProbeDialog) {}
 
     const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {OnTimerEntry<&ProbeDialog::OnTimer>()};
-        static const MessageMap map{Dialog::GetMessageMap(), entries};
+        static constexpr MessageMapEntry kEntries[] = {OnTimerEntry<&ProbeDialog::OnTimer>()};
+        static const MessageMap map{Dialog::GetMessageMap(), kEntries};
         return &map;
     }
 
@@ -67,22 +67,22 @@ class ProbeDialog : public Dialog {
         const int left = GetAsyncKeyState(VK_LBUTTON) & kStateBits;
         const int right = GetAsyncKeyState(VK_RBUTTON) & kStateBits;
         const unsigned queries = PointerServerQueries() - queriesBefore;
-        if (reported && screen == lastScreen && left == lastLeft && right == lastRight) return;
+        if (reported_ && screen == lastScreen_ && left == lastLeft_ && right == lastRight_) return;
         std::printf("area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%04x right=%04x queries=%u\n",
                     rect.left, rect.top, rect.right, rect.bottom, screen.x, screen.y, client.x,
                     client.y, left, right, queries);
         std::fflush(stdout);
-        reported = true;
-        lastScreen = screen;
-        lastLeft = left;
-        lastRight = right;
+        reported_ = true;
+        lastScreen_ = screen;
+        lastLeft_ = left;
+        lastRight_ = right;
     }
 
   private:
-    bool reported = false;
-    Point lastScreen;
-    int lastLeft = 0;
-    int lastRight = 0;
+    bool reported_ = false;
+    Point lastScreen_;
+    int lastLeft_ = 0;
+    int lastRight_ = 0;
 };
 
 class ProbeApp : public Application {

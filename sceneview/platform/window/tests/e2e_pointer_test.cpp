@@ -68,7 +68,8 @@ class Probe {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        char* argv[] = {const_cast<char*>(E2E_POINTER_PROBE), nullptr};
+        std::string path = E2E_POINTER_PROBE;  // posix_spawn takes writable strings
+        char* argv[] = {path.data(), nullptr};
         if (posix_spawn(&pid_, E2E_POINTER_PROBE, &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);

@@ -197,9 +197,9 @@ TEST_F(DialogTest, DestroyingTheDialogInsideItsOwnHandlerIsSafe) {
 class CommandApplication : public Application {
   public:
     const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {
+        static constexpr MessageMapEntry kEntries[] = {
             OnCommandEntry<&CommandApplication::OnHelpCommand>(BN_CLICKED, kHelp, kHelp)};
-        static const MessageMap map{Application::GetMessageMap(), entries};
+        static const MessageMap map{Application::GetMessageMap(), kEntries};
         return &map;
     }
     void OnHelpCommand() { ++helpCalls; }

@@ -19,7 +19,7 @@ namespace {
 class RecordingWindow : public Window {
   public:
     const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {
+        static constexpr MessageMapEntry kEntries[] = {
             OnSysCommandEntry<&RecordingWindow::OnSysCommand>(),
             OnTimerEntry<&RecordingWindow::OnTimer>(),
             OnQueryDragIconEntry<&RecordingWindow::OnQueryDragIcon>(),
@@ -28,7 +28,7 @@ class RecordingWindow : public Window {
             OnCommandEntry<&RecordingWindow::OnOtherCode>(5, 10, 10),
             OnMessageEntry<&RecordingWindow::OnRaw>(WM_SETICON),
         };
-        static const MessageMap map{Window::GetMessageMap(), entries};
+        static const MessageMap map{Window::GetMessageMap(), kEntries};
         return &map;
     }
 
@@ -56,8 +56,8 @@ class RecordingWindow : public Window {
 class DerivedWindow : public RecordingWindow {
   public:
     const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {OnTimerEntry<&DerivedWindow::OnOwnTimer>()};
-        static const MessageMap map{RecordingWindow::GetMessageMap(), entries};
+        static constexpr MessageMapEntry kEntries[] = {OnTimerEntry<&DerivedWindow::OnOwnTimer>()};
+        static const MessageMap map{RecordingWindow::GetMessageMap(), kEntries};
         return &map;
     }
     void OnOwnTimer(UINT id) { calls.push_back({"ownTimer", id, 0}); }
@@ -143,14 +143,14 @@ TEST(MessageMapTest, UnhandledMessageOnAWindowWithoutNativeWindowGivesZero) {
 }
 
 TEST(MessageMapTest, FindMessageEntryWalksTheWholeChain) {
-    static constexpr MessageMapEntry baseEntries[] = {
+    static constexpr MessageMapEntry kBaseEntries[] = {
         {WM_CLOSE, 0, 0, 0, nullptr},
         {WM_PAINT, 0, 0, 0, [](CommandTarget&, WPARAM, LPARAM) -> LRESULT { return 1; }}};
-    static const MessageMap base{nullptr, baseEntries};
+    static const MessageMap base{nullptr, kBaseEntries};
     static const MessageMap derived{&base, {}};
     const MessageMapEntry* paint = FindMessageEntry(&derived, WM_PAINT, 0);
     ASSERT_NE(paint, nullptr);
-    EXPECT_EQ(paint, &baseEntries[1]);
+    EXPECT_EQ(paint, &kBaseEntries[1]);
     // An entry without a handler is no entry.
     EXPECT_EQ(FindMessageEntry(&derived, WM_CLOSE, 0), nullptr);
     EXPECT_EQ(FindMessageEntry(nullptr, WM_PAINT, 0), nullptr);
@@ -160,9 +160,9 @@ TEST(MessageMapTest, FindMessageEntryWalksTheWholeChain) {
 class HelpApplication : public Application {
   public:
     const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {
+        static constexpr MessageMapEntry kEntries[] = {
             OnCommandEntry<&HelpApplication::OnHelpCommand>(BN_CLICKED, kHelp, kHelp)};
-        static const MessageMap map{Application::GetMessageMap(), entries};
+        static const MessageMap map{Application::GetMessageMap(), kEntries};
         return &map;
     }
     void OnHelpCommand() { ++helpCalls; }

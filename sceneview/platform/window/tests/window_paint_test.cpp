@@ -122,8 +122,8 @@ TEST_F(DialogTest, PaintHandlerWithPaintDCReplacesTheDialogsPainting) {
 class SilentCheckBox : public Button {
   public:
     const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {OnPaintEntry<&SilentCheckBox::OnPaint>()};
-        static const MessageMap map{Button::GetMessageMap(), entries};
+        static constexpr MessageMapEntry kEntries[] = {OnPaintEntry<&SilentCheckBox::OnPaint>()};
+        static const MessageMap map{Button::GetMessageMap(), kEntries};
         return &map;
     }
     void OnPaint() { ++paints; }

@@ -38,7 +38,7 @@ class TestDialog : public Dialog {
         : Dialog(templateId, parent) {}
 
     const MessageMap* GetMessageMap() const override {
-        static constexpr MessageMapEntry entries[] = {
+        static constexpr MessageMapEntry kEntries[] = {
             OnBnClickedEntry<&TestDialog::OnBoxClicked>(kBoxCheck),
             OnBnClickedEntry<&TestDialog::OnAxesClicked>(kAxesCheck),
             OnBnClickedEntry<&TestDialog::OnDisabledClicked>(kDisabledCheck),
@@ -47,7 +47,7 @@ class TestDialog : public Dialog {
             OnTimerEntry<&TestDialog::OnTimer>(),
             OnPaintEntry<&TestDialog::OnPaint>(),
         };
-        static const MessageMap map{Dialog::GetMessageMap(), entries};
+        static const MessageMap map{Dialog::GetMessageMap(), kEntries};
         return &map;
     }
 
