@@ -21,7 +21,7 @@ fi
 
 # Our folders only: what Qt's moc or CMake generate (under the build folder or *_autogen) is not
 # ours to lint, even where a build folder inside the tree repeats a folder's name.
-folders=(sceneview shell wavegrid boxview tools e2e soak bench packaging)
+folders=(sceneview shell wavegrid boxview tools e2e soak bench packaging examples)
 mapfile -t files < <(python3 - "$build/compile_commands.json" "$root" "${folders[@]}" <<'EOF'
 import json, sys
 root = sys.argv[2]

@@ -46,7 +46,7 @@ class Formula {
     };
     // Enough for any formula the nesting bound lets through; the parser checks each one's need
     // against it, so evaluation never looks past its end.
-    static constexpr std::size_t kStackSize = 4 * (kMaxNesting + 2);
+    static constexpr std::size_t kStackSize = 4 * std::size_t(kMaxNesting + 2);
 
     Formula() = default;
 

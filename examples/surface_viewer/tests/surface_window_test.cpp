@@ -37,14 +37,14 @@ namespace {
 class SurfaceWindowTest : public testing::Test {
   protected:
     SurfaceWindowTest() {
-        window_.resize(640, 480);
-        window_.show();
+        window.resize(640, 480);
+        window.show();
         QApplication::processEvents();
     }
 
     template <typename T>
     T* Child(const char* name) {
-        T* child = window_.findChild<T*>(name);
+        T* child = window.findChild<T*>(name);
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
@@ -66,17 +66,17 @@ class SurfaceWindowTest : public testing::Test {
     }
 
     QString Error() { return Child<QLabel>("formulaError")->text(); }
-    const GridSurface& Surface() { return window_.Scene()->Content().surfaces.at(0); }
-    QImage Picture() { return window_.Scene()->grab().toImage(); }
+    const GridSurface& Surface() { return window.Scene()->Content().surfaces.at(0); }
+    QImage Picture() { return window.Scene()->grab().toImage(); }
 
-    SurfaceWindow window_;
+    SurfaceWindow window;
 };
 
 TEST_F(SurfaceWindowTest, StartsWithTheWave) {
     EXPECT_EQ(Child<QComboBox>("surfaceChoice")->currentText(), "Wave");
-    EXPECT_EQ(Child<QLineEdit>("formula")->text(), window_.ShownFormula());
+    EXPECT_EQ(Child<QLineEdit>("formula")->text(), window.ShownFormula());
     EXPECT_EQ(Error(), "");
-    ASSERT_EQ(window_.Scene()->Content().surfaces.size(), 1u);
+    ASSERT_EQ(window.Scene()->Content().surfaces.size(), 1u);
     EXPECT_EQ(Surface().columns, Child<QSpinBox>("gridSize")->value());
     EXPECT_TRUE(Surface().IsValid());
 }
@@ -86,7 +86,7 @@ TEST_F(SurfaceWindowTest, GoodFormulaChangesTheSurface) {
     const QImage before = Picture();
     Type("x * y - 0.5");
     EXPECT_EQ(Error(), "");
-    EXPECT_EQ(window_.ShownFormula(), "x * y - 0.5");
+    EXPECT_EQ(window.ShownFormula(), "x * y - 0.5");
     EXPECT_EQ(Child<QComboBox>("surfaceChoice")->currentText(), "Your own");
     const GridSurface& s = Surface();
     ASSERT_TRUE(s.IsValid());
@@ -122,7 +122,7 @@ TEST_F(SurfaceWindowTest, BadFormulaKeepsTheLastGoodSurface) {
         Type(c.text);
         EXPECT_EQ(Error(), c.message) << c.text.toStdString();
         EXPECT_EQ(Child<QLineEdit>("formula")->cursorPosition(), c.cursor) << c.text.toStdString();
-        EXPECT_EQ(window_.ShownFormula(), "x^2 - y^2");
+        EXPECT_EQ(window.ShownFormula(), "x^2 - y^2");
         EXPECT_EQ(Surface().heights, heights) << c.text.toStdString();
         EXPECT_EQ(Picture(), picture) << c.text.toStdString();
     }
@@ -157,14 +157,14 @@ TEST_F(SurfaceWindowTest, GridSizeResamplesTheShownSurface) {
 TEST_F(SurfaceWindowTest, ReadySurfacesFillTheField) {
     QComboBox* choice = Child<QComboBox>("surfaceChoice");
     // Down the list by keyboard, up to "Your own".
-    QStringList shown{window_.ShownFormula()};
+    QStringList shown{window.ShownFormula()};
     for (int i = 1; i < choice->count() - 1; ++i) {
         QTest::keyClick(choice, Qt::Key_Down);
         ASSERT_EQ(choice->currentIndex(), i);
         EXPECT_EQ(Error(), "") << choice->itemText(i).toStdString();
-        EXPECT_EQ(window_.ShownFormula(), Child<QLineEdit>("formula")->text());
-        EXPECT_FALSE(shown.contains(window_.ShownFormula()));
-        shown.append(window_.ShownFormula());
+        EXPECT_EQ(window.ShownFormula(), Child<QLineEdit>("formula")->text());
+        EXPECT_FALSE(shown.contains(window.ShownFormula()));
+        shown.append(window.ShownFormula());
     }
     const QString saddle = "x^2 - y^2";
     Type("x");
@@ -174,7 +174,7 @@ TEST_F(SurfaceWindowTest, ReadySurfacesFillTheField) {
 }
 
 TEST_F(SurfaceWindowTest, CheckBoxesSetTheSceneOptions) {
-    SceneWidget* scene = window_.Scene();
+    SceneWidget* scene = window.Scene();
     QCheckBox* box = Child<QCheckBox>("box");
     QCheckBox* axes = Child<QCheckBox>("axes");
     QCheckBox* coordinates = Child<QCheckBox>("coordinates");
@@ -202,7 +202,7 @@ TEST_F(SurfaceWindowTest, CheckBoxesSetTheSceneOptions) {
 }
 
 TEST_F(SurfaceWindowTest, StatusBarReadsTheAngles) {
-    SceneWidget* scene = window_.Scene();
+    SceneWidget* scene = window.Scene();
     QLabel* angles = Child<QLabel>("angles");
     scene->SetAngles(QVector3D(10.0f, -20.0f, 30.5f));
     EXPECT_EQ(angles->text(), "X 10.0°  Y -20.0°  Z 30.5°");
@@ -228,19 +228,19 @@ TEST_F(SurfaceWindowTest, ExportWritesEachKind) {
         {"surface.png", "\x89PNG"}, {"surface.svg", "<?xml"}, {"surface.pdf", "%PDF"}};
     for (const Kind& k : kinds) {
         const QString path = dir.filePath(k.file);
-        EXPECT_TRUE(window_.Export(path)) << k.file;
+        EXPECT_TRUE(window.Export(path)) << k.file;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << k.file;
         EXPECT_TRUE(file.read(k.start.size()) == k.start) << k.file;
-        EXPECT_EQ(window_.statusBar()->currentMessage(), "Wrote " + path);
+        EXPECT_EQ(window.statusBar()->currentMessage(), "Wrote " + path);
     }
     const QImage png(dir.filePath("surface.png"));
-    const QSize size = window_.Scene()->size() * window_.Scene()->devicePixelRatio();
+    const QSize size = window.Scene()->size() * window.Scene()->devicePixelRatio();
     EXPECT_EQ(png.size(), size);
     const QString bmp = dir.filePath("surface.bmp");
-    EXPECT_FALSE(window_.Export(bmp));
+    EXPECT_FALSE(window.Export(bmp));
     EXPECT_FALSE(QFile::exists(bmp));
-    EXPECT_EQ(window_.statusBar()->currentMessage(),
+    EXPECT_EQ(window.statusBar()->currentMessage(),
               "Could not write " + bmp + " (PNG, SVG or PDF)");
 }
 
@@ -249,9 +249,9 @@ TEST_F(SurfaceWindowTest, ExportWritesEachKind) {
 class SurfaceWindowKeys : public SurfaceWindowTest {
   protected:
     void SetUp() override {
-        window_.activateWindow();
+        window.activateWindow();
         QApplication::processEvents();
-        if (!window_.isActiveWindow()) GTEST_SKIP() << "the platform makes no window active";
+        if (!window.isActiveWindow()) GTEST_SKIP() << "the platform makes no window active";
     }
 
     // The control that has the focus, not the line edit inside a spin box.
@@ -282,16 +282,16 @@ TEST_F(SurfaceWindowKeys, AltAndALetterReachEachControl) {
     const Qt::Key keys[] = {Qt::Key_S, Qt::Key_Z, Qt::Key_G, Qt::Key_L, Qt::Key_D, Qt::Key_C};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         Child<QWidget>("scene")->setFocus();
-        auto* check = window_.findChild<QCheckBox*>(names[i]);
+        auto* check = window.findChild<QCheckBox*>(names[i]);
         const bool before = check != nullptr && check->isChecked();
-        QTest::keyClick(&window_, keys[i], Qt::AltModifier);
+        QTest::keyClick(&window, keys[i], Qt::AltModifier);
         EXPECT_EQ(Focused(), names[i]);
         // A check box's letter toggles it too, once its click has been shown.
         if (check != nullptr) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return check->isChecked() != before; })) << names[i];
         }
     }
-    EXPECT_EQ(window_.Scene()->HiddenLineRemoval(), Child<QCheckBox>("hiddenLines")->isChecked());
+    EXPECT_EQ(window.Scene()->HiddenLineRemoval(), Child<QCheckBox>("hiddenLines")->isChecked());
 }
 
 TEST_F(SurfaceWindowTest, EachMnemonicIsUsedOnce) {
@@ -304,11 +304,11 @@ TEST_F(SurfaceWindowTest, EachMnemonicIsUsedOnce) {
             << text.toStdString() << " and " << letters[letter].toStdString();
         letters[letter] = text;
     };
-    for (QAction* menu : window_.menuBar()->actions()) use(menu->text());
-    for (QAbstractButton* b : window_.findChildren<QAbstractButton*>()) {
+    for (QAction* menu : window.menuBar()->actions()) use(menu->text());
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
         if (!b->text().isEmpty()) use(b->text());
     }
-    for (QLabel* label : window_.findChildren<QLabel*>()) {
+    for (QLabel* label : window.findChildren<QLabel*>()) {
         if (label->buddy() != nullptr) use(label->text());
     }
 }
