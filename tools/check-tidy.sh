@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs clang-tidy (the checks of the root .clang-tidy) over every source file of the library, the
-# shell, the programs, the tools and their tests that the build compiles, side by side, and fails
-# printing every finding. Headers are checked through the files that include them.
+# shell, the programs, the tools, the examples and their tests that the build compiles, side by
+# side, and fails printing every finding. Headers are checked through the files that include them.
 # Usage: tools/check-tidy.sh [source-dir] [build-dir]   (defaults: the tree, its build/)
 set -euo pipefail
 
