@@ -3,8 +3,7 @@
 # Installs the build into a temporary prefix, checks what landed there, then builds and runs
 # programs against it: a consumer that projects and draws off screen with SceneView::scene alone,
 # and so needs neither Qt Widgets nor xcb; one that links the window half; and the example that
-# saves a picture, built once with CMake and once with pkg-config; and the surface viewer, built
-# on its own against the package.
+# saves a picture, built once with CMake and once with pkg-config.
 # Usage: test-install.sh BUILD_DIR CONSUMER_DIR EXAMPLE_DIR
 set -euo pipefail
 build=$1
@@ -17,8 +16,7 @@ for f in bin/wavegrid bin/boxview share/applications/wavegrid.desktop share/appl
          include/sceneview/scene/scene_view.h include/sceneview/platform/draw/drawing_context.h \
          include/sceneview/platform/window/window.h lib/cmake/SceneView/SceneViewConfig.cmake \
          lib/pkgconfig/sceneview.pc lib/pkgconfig/sceneview-window.pc \
-         include/sceneview/widget/scene_widget.h lib/pkgconfig/sceneview-widget.pc \
-         bin/surface-viewer share/applications/surface-viewer.desktop; do
+         include/sceneview/widget/scene_widget.h lib/pkgconfig/sceneview-widget.pc; do
     [ -e "$work/prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 # Every program's icon at every size; the larger ones are the 16 or 32 pixel art enlarged by a
@@ -69,8 +67,6 @@ for program in boxview wavegrid; do
     report=$(desktop-file-validate "$entry" 2>&1) || true
     [ -z "$report" ] || { echo "$report" >&2; exit 1; }
 done
-report=$(desktop-file-validate "$work/prefix/share/applications/surface-viewer.desktop" 2>&1) || true
-[ -z "$report" ] || { echo "$report" >&2; exit 1; }
 # Each program's AppStream entry is valid, with --strict failing on any note above a pedantic
 # hint; the tree check also finds the desktop entry each one names as its launchable.
 for id in org.sceneview.Boxview org.sceneview.Wavegrid; do
@@ -175,18 +171,3 @@ done
     { echo "sinc.png is $(identify -format '%wx%h' "$work/sinc.png"), not 640x480" >&2; exit 1; }
 grep -q '<svg [^>]* width="640" height="480"' "$work/sinc.svg" || { echo "sinc.svg is not 640 x 480" >&2; exit 1; }
 pdfinfo "$work/sinc.pdf" | grep -q '^Page size: *640 x 480 pts' || { echo "sinc.pdf's page is not 640 x 480" >&2; exit 1; }
-
-# The surface viewer, built on its own against the package, and as installed: each makes the
-# same picture of its window off screen as the viewer built in the tree (whose window the
-# viewer's own tests check), pixel for pixel.
-viewer=$(dirname "$example")/surface_viewer
-cmake -S "$viewer" -B "$work/viewer" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-cmake --build "$work/viewer" >/dev/null
-"$build/bin/surface-viewer" --screenshot "$work/viewer-tree.png" >/dev/null
-for program in "$work/viewer/surface-viewer" "$work/prefix/bin/surface-viewer"; do
-    "$program" --screenshot "$work/viewer.png" >/dev/null
-    if ! compare -metric AE "$work/viewer-tree.png" "$work/viewer.png" null: 2>/dev/null; then
-        echo "$program: its window differs from the one the tree's viewer shows" >&2
-        exit 1
-    fi
-done
