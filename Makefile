@@ -100,7 +100,8 @@ screenshots: build
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid.svg $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/snapshot wavegrid docs/wavegrid@2x.png --scale 2 $(WAVEGRID_SHOT)
 	@tools/with-runtime-dir.sh $(BUILD)/bin/depth_pictures docs
-	@echo "wrote docs/boxview.png, .pdf and .svg, docs/wavegrid.png, .pdf and .svg, docs/wavegrid@2x.png and the depth pictures docs/wavegrid-*.png"
+	@tools/with-runtime-dir.sh $(BUILD)/bin/surface-viewer --screenshot docs/surface_viewer.png
+	@echo "wrote docs/boxview.png, .pdf and .svg, docs/wavegrid.png, .pdf and .svg, docs/wavegrid@2x.png, the depth pictures docs/wavegrid-*.png and docs/surface_viewer.png"
 
 # Formats every C++ file with the clang-format the install step brings; `make test` fails on a
 # file this would change.

@@ -333,6 +333,28 @@ RASTER_SEEDS = {
 }
 
 
+# --- formula_fuzzer: the text typed, as it is -----------------------------------------------
+
+FORMULA_SEEDS = {
+    "wave": b"sin(2 * pi * x) * cos(pi * y) / 2",
+    "saddle": b"z = x^2 - y^2",
+    "ripple": b"sinc(3 * pi * hypot(x, y))",
+    "every_function": b"sin(x)+cos(y)+tan(x)+asin(x)+acos(y)+atan(x)+atan2(y,x)+sqrt(x)"
+    b"+abs(y)+exp(x)+log(y)+log10(x)+pow(x,y)+min(x,y)+max(x,y)+floor(x)+ceil(y)"
+    b"+hypot(x,y)+sinc(x)",
+    "numbers": b"1 + .5 - 3. * 2.5e-3 / 1E+4 ^ -2 + 007 + 1e-400 + e + pi",
+    "signs_and_powers": b"--x ^ -+y ^ 2 ^ 0.5",
+    "unbalanced": b"z = (x + sin(y)) )",
+    "unknown_names": b"foo(x) + bar + Sin(y) + x(2)",
+    "bad_characters": "x \u00e9 # \x01 ,".encode() + b"\xff\xc3",
+    "division_by_zero": b"1 / x + log(0) + sqrt(-1)",
+    "deep_parentheses": b"(" * 100 + b"x" + b")" * 100,
+    "deep_calls": b"1+2*hypot(0," * 100 + b"y" + b")" * 100,
+    "too_deep": b"-" * 101 + b"x",
+    "too_long": b"(" * 2001,
+}
+
+
 def write(target, seeds):
     folder = os.path.join(HERE, "corpus", target)
     os.makedirs(folder, exist_ok=True)
@@ -345,3 +367,4 @@ if __name__ == "__main__":
     write("scene_view_fuzzer", SCENE_SEEDS)
     write("overlay_fuzzer", OVERLAY_SEEDS)
     write("raster_fuzzer", RASTER_SEEDS)
+    write("formula_fuzzer", FORMULA_SEEDS)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs clang-tidy (the checks of the root .clang-tidy) over every source file of the library, the
-# shell, the programs, the tools and their tests that the build compiles, side by side, and fails
-# printing every finding. Headers are checked through the files that include them.
+# shell, the programs, the tools, the examples and their tests that the build compiles, side by
+# side, and fails printing every finding. Headers are checked through the files that include them.
 # Usage: tools/check-tidy.sh [source-dir] [build-dir]   (defaults: the tree, its build/)
 set -euo pipefail
 
@@ -21,7 +21,7 @@ fi
 
 # Our folders only: what Qt's moc or CMake generate (under the build folder or *_autogen) is not
 # ours to lint, even where a build folder inside the tree repeats a folder's name.
-folders=(sceneview shell wavegrid boxview tools e2e soak bench packaging)
+folders=(sceneview shell wavegrid boxview tools e2e soak bench packaging examples)
 mapfile -t files < <(python3 - "$build/compile_commands.json" "$root" "${folders[@]}" <<'EOF'
 import json, sys
 root = sys.argv[2]
