@@ -35,7 +35,8 @@ quietly() {
 }
 
 # Configures, builds and installs the tree with a plain configure plus the options given. The
-# build holds the programs and the icon tool, and no test was set up.
+# build holds the programs (the surface viewer among them) and the icon tool, and no test was
+# set up.
 build_and_install() {
     local kind=$1 start=$SECONDS
     shift
@@ -44,7 +45,7 @@ build_and_install() {
     quietly cmake --build "$build" -j "$jobs"
     quietly cmake --install "$build" --prefix "$prefix"
     built=$(cd "$build/bin" && echo *)
-    [ "$built" = "boxview icon_render wavegrid" ] || fail "$kind: the plain build made $built"
+    [ "$built" = "boxview icon_render surface-viewer wavegrid" ] || fail "$kind: the plain build made $built"
     [ ! -e "$build/CTestTestfile.cmake" ] || fail "$kind: the plain build set up tests"
     echo "$kind: configured, built and installed in $((SECONDS - start)) s"
 }
