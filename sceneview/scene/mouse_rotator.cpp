@@ -46,12 +46,7 @@ int MouseRotator::Advance(const MouseReading& reading, Point4* motion, Point4* a
         return 0;
     }
     if (reading.rightDown == 1) {
-        angleX = angleY = angleZ = 0.0f;
-        dragging = 0;
-        lastX = lastY = 0;
-        Store(motion, Point4());
-        Store(angles, Point4());
-        return 1;
+        return Reset(motion, angles);
     }
     if (reading.leftDown == 0) {
         dragging = 0;
@@ -75,15 +70,29 @@ int MouseRotator::Advance(const MouseReading& reading, Point4* motion, Point4* a
     // Both positions lie inside the window, so the differences cannot overflow.
     const std::int32_t dx = reading.cursorX - lastX;
     const std::int32_t dy = reading.cursorY - lastY;
-    const float qy = float(dy / double(pixelsPerDegreeY));
-    const float qx = float(dx / double(pixelsPerDegreeX));
-    angleX = float(std::fmod(double(angleX) - qy, kFullTurnDegrees));
-    angleY = float(std::fmod(double(qx) + angleY, kFullTurnDegrees));
-    angleZ = float(std::fmod(double(angleZ), kFullTurnDegrees));
-    Store(angles, AnglesOf(*this));
-    Store(motion, Point4(qy, qx, 0.0f, 0.0f));
+    Turn(float(dx / double(pixelsPerDegreeX)), float(dy / double(pixelsPerDegreeY)), motion,
+         angles);
     lastX = reading.cursorX;
     lastY = reading.cursorY;
+    return 1;
+}
+
+int MouseRotator::Turn(float degreesRight, float degreesDown, Point4* motion, Point4* angles) {
+    // Moving down tips the top of the scene towards the eye: a turn about X the other way.
+    angleX = float(std::fmod(double(angleX) - degreesDown, kFullTurnDegrees));
+    angleY = float(std::fmod(double(degreesRight) + angleY, kFullTurnDegrees));
+    angleZ = float(std::fmod(double(angleZ), kFullTurnDegrees));
+    Store(angles, AnglesOf(*this));
+    Store(motion, Point4(degreesDown, degreesRight, 0.0f, 0.0f));
+    return 1;
+}
+
+int MouseRotator::Reset(Point4* motion, Point4* angles) {
+    angleX = angleY = angleZ = 0.0f;
+    dragging = 0;
+    lastX = lastY = 0;
+    Store(motion, Point4());
+    Store(angles, Point4());
     return 1;
 }
 

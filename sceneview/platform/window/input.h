@@ -27,6 +27,11 @@ inline constexpr int VK_MBUTTON = 0x04;  // middle button
 inline constexpr int VK_SHIFT = 0x10;    // either Shift key
 inline constexpr int VK_CONTROL = 0x11;  // either Ctrl key
 inline constexpr int VK_MENU = 0x12;     // either Alt key
+// Virtual keys of the arrow keys; the digits and letters are their ASCII codes ('0', 'A').
+inline constexpr int VK_LEFT = 0x25;   // left arrow
+inline constexpr int VK_UP = 0x26;     // up arrow
+inline constexpr int VK_RIGHT = 0x27;  // right arrow
+inline constexpr int VK_DOWN = 0x28;   // down arrow
 
 // The bits of a GetAsyncKeyState result.
 inline constexpr std::uint16_t kKeyDownBit = 0x8000;     // down now
@@ -38,6 +43,9 @@ SCENEVIEW_WINDOW_EXPORT BOOL GetCursorPos(Point* point);
 // The state of a pointer button or modifier key: bit 15 set while it is down, bit 0 set when a
 // button was pressed since the previous query of that button. 0 for other keys.
 SCENEVIEW_WINDOW_EXPORT std::int16_t GetAsyncKeyState(int virtualKey);
+// The state of a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) as of the input message being
+// handled: bit 15 set while it was down then. 0 for other keys.
+SCENEVIEW_WINDOW_EXPORT std::int16_t GetKeyState(int virtualKey);
 
 // TRUE when the pointer is over `window`'s top-level window and no other top-level window lies
 // above it there. Where the platform cannot tell (no X server to ask), TRUE for a live window:

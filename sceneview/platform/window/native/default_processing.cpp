@@ -92,6 +92,8 @@ LRESULT DefaultProc(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case WM_INITDIALOG:
             return TRUE;
+        case WM_KEYDOWN:
+            return 1;  // not taken: the key goes on to the focused control
         case WM_TIMER:
         case WM_QUERYDRAGICON:
         default:
