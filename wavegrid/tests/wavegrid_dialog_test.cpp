@@ -304,6 +304,8 @@ TEST_F(WavegridDialog, CtrlArrowKeysTurnTheSceneAndLeaveTheDialogKeysAlone) {
     QWidget* box = WidgetOf(&dialog.boundingBoxCheck);
     box->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), box);
+    const QString tip = WidgetOf(placeholder)->toolTip();
+    EXPECT_TRUE(tip.contains("Ctrl+arrow") && tip.contains("Ctrl+0")) << tip.toStdString();
 
     for (int k = 0; k < 18; ++k) QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), box) << "Ctrl+Right moved the focus";
