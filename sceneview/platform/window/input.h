@@ -27,11 +27,6 @@ inline constexpr int VK_MBUTTON = 0x04;  // middle button
 inline constexpr int VK_SHIFT = 0x10;    // either Shift key
 inline constexpr int VK_CONTROL = 0x11;  // either Ctrl key
 inline constexpr int VK_MENU = 0x12;     // either Alt key
-// Virtual keys of the arrow keys; the digits and letters are their ASCII codes ('0', 'A').
-inline constexpr int VK_LEFT = 0x25;   // left arrow
-inline constexpr int VK_UP = 0x26;     // up arrow
-inline constexpr int VK_RIGHT = 0x27;  // right arrow
-inline constexpr int VK_DOWN = 0x28;   // down arrow
 
 // The bits of a GetAsyncKeyState result.
 inline constexpr std::uint16_t kKeyDownBit = 0x8000;     // down now

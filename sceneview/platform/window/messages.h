@@ -35,6 +35,15 @@ inline constexpr UINT BM_SETCHECK = 0x00F1;    ///< wParam: BST_CHECKED or BST_U
 inline constexpr UINT BM_CLICK = 0x00F5;       ///< clicks the button as the user would
 ///@}
 
+/// \name Virtual keys of the arrow keys
+/// The wParam of WM_KEYDOWN; the digits and letters are their ASCII codes ('0', 'A').
+///@{
+inline constexpr int VK_LEFT = 0x25;   ///< left arrow
+inline constexpr int VK_UP = 0x26;     ///< up arrow
+inline constexpr int VK_RIGHT = 0x27;  ///< right arrow
+inline constexpr int VK_DOWN = 0x28;   ///< down arrow
+///@}
+
 /// \name Button notification codes
 /// High word of a WM_COMMAND's wParam.
 ///@{

@@ -79,6 +79,8 @@ LRESULT DefaultProc(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lP
             return reinterpret_cast<LRESULT>(window.GetIcon(wParam == ICON_BIG));
         case WM_ICONERASEBKGND:
             return EraseIconBackground(window, wParam);
+        case WM_KEYDOWN:
+            return 1;  // not taken: the key goes on to the focused control
         case BM_GETCHECK:
             if (window.GetKind() == NativeWindow::Kind::CheckBox)
                 return window.QtButton()->isChecked() ? BST_CHECKED : BST_UNCHECKED;
@@ -92,8 +94,6 @@ LRESULT DefaultProc(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case WM_INITDIALOG:
             return TRUE;
-        case WM_KEYDOWN:
-            return 1;  // not taken: the key goes on to the focused control
         case WM_TIMER:
         case WM_QUERYDRAGICON:
         default:

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 
-#include <sceneview/platform/window/input.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/native/dialog_keys.h>
 #include <sceneview/platform/window/native/native_window.h>
