@@ -64,6 +64,34 @@ TEST(BoxviewOnX, TurnsWithTheMouseAndClosesCleanly) {
     EXPECT_EQ(*status, 0);
 }
 
+// Ctrl+Right 18 times turns the box as a drag of half the width (90 degrees) does, pixel for
+// pixel, and Ctrl+0 turns it back; Tab and Space still press "Close", which ends the program.
+TEST(BoxviewOnX, CtrlRightEighteenTimesIsAQuarterTurnDrag) {
+    ProgramWindow app(BinaryPath("boxview"), "Boxview");
+    ASSERT_TRUE(app.Started()) << "Boxview's window did not appear";
+    const QRect area = app.DrawingArea();
+    const QImage first = app.Settle();
+
+    for (int k = 0; k < 18; ++k) Key("ctrl+Right");
+    const QImage byKeys = app.Settle();
+    // A quarter turn about the vertical leaves a cube's outline as it was: the marker moves.
+    EXPECT_GT(CountDifferent(first, byKeys), 100) << "Ctrl+Right did not turn the box";
+    Key("ctrl+0");
+    EXPECT_EQ(CountDifferent(first, app.Settle()), 0) << "Ctrl+0 did not turn it back";
+
+    const QPoint from = app.ToScreen(QPoint(area.width() / 4, area.height() / 2));
+    Drag(from, from + QPoint(area.width() / 2, 0), 1);
+    EXPECT_EQ(CountDifferent(byKeys, app.Settle()), 0)
+        << "18 presses of Ctrl+Right are not a drag of half the width";
+
+    // The focus starts on "Close"; Tab goes round the tab stops back to it, Space presses it.
+    Key("Tab");
+    Key("space");
+    const auto status = app.program.WaitForExit(10000);
+    ASSERT_TRUE(status.has_value()) << "Tab and Space did not press Close";
+    EXPECT_EQ(*status, 0);
+}
+
 // The window menu from the keyboard: besides Alt+Space, which window managers often keep, the
 // keys that open a context menu everywhere.
 class BoxviewWindowMenuKey : public testing::TestWithParam<const char*> {};

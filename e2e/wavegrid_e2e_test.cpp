@@ -91,5 +91,60 @@ TEST(WavegridOnX, AnimatesFollowsTheCheckBoxesTurnsAndCloses) {
     EXPECT_EQ(*status, 0);
 }
 
+// Ctrl+Right 18 times turns the scene as a drag of half the width (90 degrees) does: the box and
+// its red x axis, which do not animate, lie exactly where the drag puts them (a quarter turn
+// leaves the cube's outline as it was, not the axis). Tab and Space still reach and toggle the
+// check boxes, Escape still ends the program.
+TEST(WavegridOnX, CtrlRightEighteenTimesIsAQuarterTurnDragAndTheDialogKeysStay) {
+    ProgramWindow app(BinaryPath("wavegrid"), "Wavegrid");
+    ASSERT_TRUE(app.Started()) << "Wavegrid's window did not appear";
+    const QRect area = app.DrawingArea();
+
+    // The focus starts on "Close"; Tab moves it to "Bounding box", Space checks that, and the
+    // same again checks "Axes", which the first enabled.
+    Key("Tab");
+    Key("space");
+    Key("Tab");
+    Key("space");
+    const auto still = [&] {
+        const QImage frame = app.Settle();
+        QImage both = Mask(frame, kWhite);
+        const QImage red = Mask(frame, kRed);
+        for (int y = 0; y < both.height(); ++y)
+            for (int x = 0; x < both.width(); ++x)
+                if (red.pixel(x, y) != 0xFF000000u) both.setPixel(x, y, 0xFFFF0000u);
+        return both;
+    };
+    const QImage start = still();
+    const Colours checked = Count(app.Capture());
+    ASSERT_GT(checked.white, 200) << "Tab and Space did not check Bounding box";
+    ASSERT_GT(checked.red, 10) << "Tab and Space did not check Axes";
+
+    for (int k = 0; k < 18; ++k) Key("ctrl+Right");
+    const QImage byKeys = still();
+    EXPECT_GT(CountDifferent(start, byKeys), 20) << "Ctrl+Right did not turn the scene";
+
+    // Back to the start by a right click (no turn at all), then the start turn by keys: the
+    // start is 45 degrees about X, 10 about Y, and each Ctrl+Up press turns X by 5.
+    const QPoint from = app.ToScreen(QPoint(area.width() / 4, area.height() / 2));
+    Click(from.x(), from.y(), 3);
+    const QImage reset = still();
+    Key("ctrl+0");
+    EXPECT_EQ(CountDifferent(reset, still()), 0)
+        << "Ctrl+0 does not turn back as the right button does";
+    for (int k = 0; k < 9; ++k) Key("ctrl+Up");
+    Key("ctrl+Right ctrl+Right");
+    EXPECT_EQ(CountDifferent(start, still()), 0) << "keys did not bring back the start turn";
+
+    Drag(from, from + QPoint(area.width() / 2, 0), 1);
+    EXPECT_EQ(CountDifferent(byKeys, still()), 0)
+        << "18 presses of Ctrl+Right are not a drag of half the width";
+
+    Key("Escape");
+    const auto status = app.program.WaitForExit(10000);
+    ASSERT_TRUE(status.has_value()) << "Escape did not end Wavegrid";
+    EXPECT_EQ(*status, 0);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -13,12 +13,14 @@
 #include <sceneview/platform/resource/resources.h>
 #include <sceneview/platform/window/data_exchange.h>
 #include <sceneview/platform/window/dialog.h>
+#include <sceneview/platform/window/input.h>
 #include <sceneview/platform/window/menu.h>
 #include <sceneview/platform/window/message_map.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/paint_dc.h>
 #include <sceneview/scene/scene_view.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,12 @@ inline constexpr sceneview::UINT kUnseenPeriodMs = 200;
 
 // What assistive tools call the drawing area, whose template text is only a placeholder's.
 inline constexpr const char* kDrawingAreaName = "Scene";
+// How far one press of Ctrl with an arrow key turns the scene, degrees, as a drag of that angle.
+inline constexpr float kKeyTurnDegrees = 5.0f;
+// What the pointer resting on the drawing area shows: the hint drawn in it says less.
+inline constexpr const char* kDrawingAreaToolTip =
+    "Drag to turn the scene; Ctrl+arrow keys turn it 5 degrees, Ctrl+0 turns it back; the right "
+    "button turns it back too";
 
 template <class DemoDialog>
 class DemoDialogFrame : public sceneview::Dialog {
@@ -47,6 +55,7 @@ class DemoDialogFrame : public sceneview::Dialog {
             sceneview::OnPaintEntry<&DemoDialogFrame::OnPaint>(),
             sceneview::OnQueryDragIconEntry<&DemoDialogFrame::OnQueryDragIcon>(),
             sceneview::OnTimerEntry<&DemoDialogFrame::OnTimer>(),
+            sceneview::OnMessageEntry<&DemoDialogFrame::OnKeyDown>(sceneview::WM_KEYDOWN),
         };
         static const sceneview::MessageMap map{Dialog::GetThisMessageMap(), kEntries};
         return &map;
@@ -78,6 +87,38 @@ class DemoDialogFrame : public sceneview::Dialog {
         const int x = (rect.Width() - iconWidth + 1) / 2;
         const int y = (rect.Height() - iconHeight + 1) / 2;
         sceneview::DrawIcon(&dc, x, y, Self().icon);
+    }
+
+    // Ctrl with an arrow key turns the scene as a drag of kKeyTurnDegrees that way would, Ctrl+0
+    // turns it back as the right button does; every other key is the controls'. The next tick
+    // draws the turn, and a drag goes on from it.
+    sceneview::LRESULT OnKeyDown(sceneview::WPARAM key, sceneview::LPARAM) {
+        const auto down = [](int virtualKey) {
+            return (std::uint16_t(sceneview::GetKeyState(virtualKey)) & sceneview::kKeyDownBit) !=
+                   0;
+        };
+        if (!down(sceneview::VK_CONTROL) || down(sceneview::VK_SHIFT) || down(sceneview::VK_MENU))
+            return Default();
+        sceneview::SceneView& view = Self().view;
+        switch (key) {
+            case sceneview::VK_LEFT:
+                view.TurnBy(-kKeyTurnDegrees, 0.0f);
+                return 0;
+            case sceneview::VK_RIGHT:
+                view.TurnBy(kKeyTurnDegrees, 0.0f);
+                return 0;
+            case sceneview::VK_UP:
+                view.TurnBy(0.0f, -kKeyTurnDegrees);
+                return 0;
+            case sceneview::VK_DOWN:
+                view.TurnBy(0.0f, kKeyTurnDegrees);
+                return 0;
+            case '0':
+                view.ResetRotation();
+                return 0;
+            default:
+                return Default();
+        }
     }
 
     // The icon shown while the minimised dialog is dragged.
@@ -157,8 +198,10 @@ class DemoDialogFrame : public sceneview::Dialog {
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
         SendMessage(sceneview::WM_SETICON, sceneview::ICON_SMALL,
                     reinterpret_cast<sceneview::LPARAM>(Self().icon));
-        if (sceneview::Window* area = GetDlgItem(IDC_PLACEHOLDER))
+        if (sceneview::Window* area = GetDlgItem(IDC_PLACEHOLDER)) {
             area->SetAccessibleName(kDrawingAreaName);
+            area->SetToolTip(kDrawingAreaToolTip);
+        }
         if constexpr (requires(DemoDialog & d) { d.SetupCheckBoxes(); }) Self().SetupCheckBoxes();
         Self().SetupScene();
         return TRUE;

@@ -126,6 +126,54 @@ TEST_F(BoxviewDialog, DragTurnsTheMarkerAndRightButtonTurnsItBack) {
     EXPECT_EQ(reset, first);
 }
 
+// Ctrl with the arrow keys turns the box as a drag of 5 degrees a press would, pixel for pixel:
+// 18 presses of Ctrl+Right are a drag of half the width, 90 degrees. Ctrl+0 turns it back as the
+// right button does.
+TEST_F(BoxviewDialog, CtrlArrowKeysTurnAsADragAndCtrlZeroTurnsBack) {
+    const QImage first = Frame();
+    Rect client;
+    placeholder->GetClientRect(&client);
+    QWidget* close = WidgetOf(dialog.GetDlgItem(IDOK));
+    for (int k = 0; k < 18; ++k) QTest::keyClick(close, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(dialog.view.mouse.angleY, 90.0f);
+    const QImage byKeys = Frame();
+    EXPECT_NE(byKeys, first);
+
+    QTest::keyClick(close, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(Frame(), first);
+
+    const int from = client.Width() / 4;
+    const int y = client.Height() / 2;
+    harness::PressButton(placeholder, {from, y});
+    Pump(60);
+    harness::MovePointer(placeholder, {from + client.Width() / 2, y});
+    Pump(60);
+    harness::ReleaseButton(placeholder, {from + client.Width() / 2, y});
+    EXPECT_EQ(dialog.view.mouse.angleY, 90.0f) << "half of " << client.Width() << " pixels";
+    EXPECT_EQ(Frame(), byKeys);
+
+    // Up and Down turn about X as drags up and down do; Left undoes Right.
+    struct Turn {
+        Qt::Key key;
+        float angleX, angleY;
+    };
+    const Turn turns[] = {
+        {Qt::Key_Down, -5.0f, 90.0f},
+        {Qt::Key_Up, 0.0f, 90.0f},
+        {Qt::Key_Up, 5.0f, 90.0f},
+        {Qt::Key_Left, 5.0f, 85.0f},
+    };
+    for (const Turn& t : turns) {
+        QTest::keyClick(close, t.key, Qt::ControlModifier);
+        EXPECT_EQ(dialog.view.mouse.angleX, t.angleX) << t.key;
+        EXPECT_EQ(dialog.view.mouse.angleY, t.angleY) << t.key;
+    }
+    harness::PressButton(placeholder, {120, 120}, true);
+    Pump(60);
+    harness::ReleaseButton(placeholder, {120, 120}, true);
+    EXPECT_EQ(Frame(), first);
+}
+
 TEST_F(BoxviewDialog, TicksArePeriodPlusFrameApart) {
     Pump(400);
     ASSERT_GE(dialog.tickStarts.size(), 5u);

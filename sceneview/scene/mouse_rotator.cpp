@@ -44,12 +44,7 @@ int MouseRotator::Advance(const MouseReading& reading, Point4* motion, Point4* a
         return 0;
     }
     if (reading.rightDown == 1) {
-        angleX = angleY = angleZ = 0.0f;
-        dragging = 0;
-        lastX = lastY = 0;
-        Store(motion, Point4());
-        Store(angles, Point4());
-        return 1;
+        return Reset(motion, angles);
     }
     if (reading.leftDown == 0) {
         dragging = 0;
@@ -73,11 +68,8 @@ int MouseRotator::Advance(const MouseReading& reading, Point4* motion, Point4* a
     // Both positions lie inside the window, so the differences cannot overflow.
     const std::int32_t dx = reading.cursorX - lastX;
     const std::int32_t dy = reading.cursorY - lastY;
-    const float qy = float(dy / double(pixelsPerDegreeY));
-    const float qx = float(dx / double(pixelsPerDegreeX));
-    TurnBy(qx, qy);
-    Store(angles, AnglesOf(*this));
-    Store(motion, Point4(qy, qx, 0.0f, 0.0f));
+    Turn(float(dx / double(pixelsPerDegreeX)), float(dy / double(pixelsPerDegreeY)), motion,
+         angles);
     lastX = reading.cursorX;
     lastY = reading.cursorY;
     return 1;
@@ -94,6 +86,22 @@ void MouseRotator::TurnBy(float acrossDegrees, float downDegrees) {
     angleX = ReducedDegrees(double(angleX) - downDegrees);
     angleY = ReducedDegrees(double(acrossDegrees) + angleY);
     angleZ = ReducedDegrees(angleZ);
+}
+
+int MouseRotator::Turn(float degreesRight, float degreesDown, Point4* motion, Point4* angles) {
+    TurnBy(degreesRight, degreesDown);
+    Store(angles, AnglesOf(*this));
+    Store(motion, Point4(degreesDown, degreesRight, 0.0f, 0.0f));
+    return 1;
+}
+
+int MouseRotator::Reset(Point4* motion, Point4* angles) {
+    angleX = angleY = angleZ = 0.0f;
+    dragging = 0;
+    lastX = lastY = 0;
+    Store(motion, Point4());
+    Store(angles, Point4());
+    return 1;
 }
 
 }  // namespace sceneview

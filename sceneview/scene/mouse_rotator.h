@@ -85,6 +85,13 @@ class SCENEVIEW_SCENE_EXPORT MouseRotator {
     /// pixels to the right and `downDegrees` worth down: angleY grows with the first, angleX
     /// shrinks with the second, each reduced modulo 360. The drag's own state is left alone.
     void TurnBy(float acrossDegrees, float downDegrees);
+    /// Turns as a drag would that makes `degreesRight` degrees across and `degreesDown` degrees
+    /// down (negative: left, up), with the same arithmetic, so keys can turn the scene as drags
+    /// do; the drag under way, if any, goes on from where it is. Writes the records as Advance
+    /// does and returns 1: the angles must be applied.
+    int Turn(float degreesRight, float degreesDown, Point4* motion, Point4* angles);
+    /// Turns back to no rotation and ends any drag, as the right button does; returns 1.
+    int Reset(Point4* motion, Point4* angles);
 };
 
 }  // namespace sceneview

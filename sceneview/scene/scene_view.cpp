@@ -97,6 +97,18 @@ void SceneView::SetRotation(float angleX, float angleY, float angleZ, int reset)
     mouse.angleZ = angleZ;
 }
 
+void SceneView::TurnBy(float degreesRight, float degreesDown) {
+    Point4 angles;
+    mouse.Turn(degreesRight, degreesDown, nullptr, &angles);
+    SetRotation(angles.x, angles.y, angles.z, 1);
+}
+
+void SceneView::ResetRotation() {
+    Point4 angles;
+    mouse.Reset(nullptr, &angles);
+    SetRotation(angles.x, angles.y, angles.z, 1);
+}
+
 void SceneView::FormCombined() {
     combined.SetProduct(projection, modelView);
     combinedDirty = 0;

@@ -78,6 +78,11 @@ class SCENEVIEW_SCENE_EXPORT SceneView {
     void Rotate(float angle, float x, float y, float z);
     /// Sets the rotation about X, then Y, then Z (from the identity when reset is 1).
     void SetRotation(float angleX, float angleY, float angleZ, int reset);
+    /// Turns the scene as a drag of `degreesRight` across and `degreesDown` down would
+    /// (MouseRotator::Turn), for keys that turn it.
+    void TurnBy(float degreesRight, float degreesDown);
+    /// Turns the scene back to no rotation, as the right button does (MouseRotator::Reset).
+    void ResetRotation();
 
     /// Carries a world point (w ignored) to window pixels; z and w are the clip z and w. Under
     /// the projection FitToBox builds, w is minus the depth: negative in front of the eye. Nothing

@@ -7,6 +7,7 @@
 #include <sceneview/platform/draw/gdi_objects.h>
 #include <sceneview/platform/window/testing/widget_of.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -292,6 +293,65 @@ TEST_F(WavegridDialog, AssistiveToolsSeeTheDialogAndToggleTheBoxAsAClickDoes) {
     ASSERT_TRUE(harness::ToggleByAssistiveTool(&dialog.boundingBoxCheck));
     EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), FALSE);
     EXPECT_FALSE(Look(Frame()).box);
+}
+
+// Ctrl with the arrow keys turns the scene from the check boxes, as drags of 5 degrees a press
+// would; the dialog's own keys go on doing what they did.
+TEST_F(WavegridDialog, CtrlArrowKeysTurnTheSceneAndLeaveTheDialogKeysAlone) {
+    QWidget* dialogWidget = WidgetOf(&dialog);
+    dialogWidget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialogWidget));
+    QWidget* box = WidgetOf(&dialog.boundingBoxCheck);
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    const QString tip = WidgetOf(placeholder)->toolTip();
+    EXPECT_TRUE(tip.contains("Ctrl+arrow") && tip.contains("Ctrl+0")) << tip.toStdString();
+
+    for (int k = 0; k < 18; ++k) QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box) << "Ctrl+Right moved the focus";
+    EXPECT_EQ(dialog.boundingBoxCheck.GetCheck(), BST_UNCHECKED);
+    EXPECT_EQ(dialog.view.mouse.angleX, 45.0f);
+    EXPECT_EQ(dialog.view.mouse.angleY, 100.0f);
+    const Matrix4 byKeys = dialog.view.modelView;
+
+    // The same turn by a drag of half the width from the start.
+    dialog.view.SetRotation(45.0f, 10.0f, 0.0f, 1);
+    Rect client;
+    placeholder->GetClientRect(&client);
+    const int from = client.Width() / 4;
+    const int y = client.Height() / 2;
+    harness::PressButton(placeholder, {from, y});
+    Pump(60);
+    harness::MovePointer(placeholder, {from + client.Width() / 2, y});
+    Pump(60);
+    harness::ReleaseButton(placeholder, {from + client.Width() / 2, y});
+    Pump(60);
+    for (int e = 0; e < Matrix4::kElements; ++e)
+        EXPECT_EQ(dialog.view.modelView.m[e], byKeys.m[e]) << e;
+
+    // Ctrl+0 turns it back as the right button does: no turn at all, not the start.
+    QTest::keyClick(box, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(dialog.view.mouse.angleX, 0.0f);
+    EXPECT_EQ(dialog.view.mouse.angleY, 0.0f);
+    SceneView identity;
+    for (int e = 0; e < Matrix4::kElements; ++e)
+        EXPECT_EQ(dialog.view.modelView.m[e], identity.modelView.m[e]) << e;
+
+    // Without Ctrl, or with Shift or Alt besides, the keys are the dialog's and turn nothing.
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(dialog.view.mouse.angleY, 0.0f);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(dialog.boundingBoxCheck.GetCheck(), BST_CHECKED) << "Space no longer toggles";
+    EXPECT_EQ(dialog.axesCheck.IsWindowEnabled(), TRUE);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(&dialog.axesCheck))
+        << "Down no longer moves within the group";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(&dialog.coordinatesCheck))
+        << "Tab no longer moves to the next control";
+    EXPECT_EQ(dialog.view.mouse.angleX, 0.0f);
+    EXPECT_EQ(dialog.view.mouse.angleY, 0.0f);
 }
 
 TEST_F(WavegridDialog, ATickAfterTheReleaseDrawsNothing) {

@@ -395,4 +395,25 @@ std::int16_t GetAsyncKeyState(int virtualKey) {
     return Pointer().KeyState(virtualKey);
 }
 
+std::int16_t GetKeyState(int virtualKey) {
+    // Qt keeps the modifiers as of the input event being delivered, which is what a key
+    // message's handler asks about; the server's present state may already be past it.
+    Qt::KeyboardModifier modifier = Qt::NoModifier;
+    switch (virtualKey) {
+        case VK_SHIFT:
+            modifier = Qt::ShiftModifier;
+            break;
+        case VK_CONTROL:
+            modifier = Qt::ControlModifier;
+            break;
+        case VK_MENU:
+            modifier = Qt::AltModifier;
+            break;
+        default:
+            return 0;
+    }
+    if (!QtRunning()) return 0;
+    return std::int16_t(QGuiApplication::keyboardModifiers().testFlag(modifier) ? kKeyDownBit : 0u);
+}
+
 }  // namespace sceneview

@@ -38,6 +38,9 @@ SCENEVIEW_WINDOW_EXPORT BOOL GetCursorPos(Point* point);
 // The state of a pointer button or modifier key: bit 15 set while it is down, bit 0 set when a
 // button was pressed since the previous query of that button. 0 for other keys.
 SCENEVIEW_WINDOW_EXPORT std::int16_t GetAsyncKeyState(int virtualKey);
+// The state of a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) as of the input message being
+// handled: bit 15 set while it was down then. 0 for other keys.
+SCENEVIEW_WINDOW_EXPORT std::int16_t GetKeyState(int virtualKey);
 
 // TRUE when the pointer is over `window`'s top-level window and no other top-level window lies
 // above it there. Where the platform cannot tell (no X server to ask), TRUE for a live window:

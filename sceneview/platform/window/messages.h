@@ -22,13 +22,26 @@ inline constexpr UINT WM_ICONERASEBKGND = 0x0027;  ///< erase a minimised window
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;   ///< the icon shown as a minimised window moves
 inline constexpr UINT WM_GETICON = 0x007F;         ///< wParam ICON_BIG or ICON_SMALL; result: HICON
 inline constexpr UINT WM_SETICON = 0x0080;         ///< wParam ICON_BIG or ICON_SMALL, lParam HICON
-inline constexpr UINT WM_INITDIALOG = 0x0110;      ///< a dialog's controls exist; result: set focus
-inline constexpr UINT WM_COMMAND = 0x0111;         ///< wParam: code << 16 | id, lParam: the control
-inline constexpr UINT WM_SYSCOMMAND = 0x0112;      ///< a window-menu command; wParam: its id
-inline constexpr UINT WM_TIMER = 0x0113;           ///< wParam: timer id, lParam: callback or 0
-inline constexpr UINT BM_GETCHECK = 0x00F0;        ///< result: BST_CHECKED or BST_UNCHECKED
-inline constexpr UINT BM_SETCHECK = 0x00F1;        ///< wParam: BST_CHECKED or BST_UNCHECKED
-inline constexpr UINT BM_CLICK = 0x00F5;           ///< clicks the button as the user would
+/// A key press a dialog's own keys leave alone, sent to the dialog before its focused control
+/// gets it; wParam: the virtual key (input.h). Result 0: the dialog took the key; the default
+/// processing returns 1 and the key goes on to the control.
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_INITDIALOG = 0x0110;  ///< a dialog's controls exist; result: set focus
+inline constexpr UINT WM_COMMAND = 0x0111;     ///< wParam: code << 16 | id, lParam: the control
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;  ///< a window-menu command; wParam: its id
+inline constexpr UINT WM_TIMER = 0x0113;       ///< wParam: timer id, lParam: callback or 0
+inline constexpr UINT BM_GETCHECK = 0x00F0;    ///< result: BST_CHECKED or BST_UNCHECKED
+inline constexpr UINT BM_SETCHECK = 0x00F1;    ///< wParam: BST_CHECKED or BST_UNCHECKED
+inline constexpr UINT BM_CLICK = 0x00F5;       ///< clicks the button as the user would
+///@}
+
+/// \name Virtual keys of the arrow keys
+/// The wParam of WM_KEYDOWN; the digits and letters are their ASCII codes ('0', 'A').
+///@{
+inline constexpr int VK_LEFT = 0x25;   ///< left arrow
+inline constexpr int VK_UP = 0x26;     ///< up arrow
+inline constexpr int VK_RIGHT = 0x27;  ///< right arrow
+inline constexpr int VK_DOWN = 0x28;   ///< down arrow
 ///@}
 
 /// \name Button notification codes

@@ -178,6 +178,11 @@ void Window::SetAccessibleName(const std::string& name) {
         native_->Widget()->setAccessibleName(QString::fromStdString(name));
 }
 
+void Window::SetToolTip(const std::string& text) {
+    if (native_ != nullptr && native_->Widget() != nullptr)
+        native_->Widget()->setToolTip(QString::fromStdString(text));
+}
+
 void Window::Invalidate(BOOL) {
     if (native_ != nullptr && native_->Widget() != nullptr) native_->Widget()->update();
 }

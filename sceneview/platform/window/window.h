@@ -85,6 +85,8 @@ class SCENEVIEW_WINDOW_EXPORT Window : public CommandTarget, public WindowHandle
     /// window whose text means nothing to a user, such as a drawing area's template text; an
     /// empty name gives the text that role again.
     void SetAccessibleName(const std::string& name);
+    /// The text shown while the pointer rests on the window; an empty text shows none.
+    void SetToolTip(const std::string& text);
     /// Asks for the window to be painted again.
     void Invalidate(BOOL erase = TRUE);
     /// Paints the window now when it is waiting to be painted.

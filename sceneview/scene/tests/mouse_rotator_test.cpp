@@ -215,6 +215,107 @@ TEST(WindowlessContext, AttachAndPollsRefuseIt) {
     }
 }
 
+// A view attached to a window of this size, as AttachWindow leaves it, turned to a start.
+SceneView AttachedView(std::int32_t width, std::int32_t height, float startX, float startY) {
+    SceneView view;
+    view.mouse.width = width;
+    view.mouse.height = height;
+    view.mouse.pixelsPerDegreeX = float(width * double(kOneOver180));
+    view.mouse.pixelsPerDegreeY = float(height * double(kOneOver180));
+    view.SetRotation(startX, startY, 0.0f, 1);
+    return view;
+}
+
+// Drags the left button by (dx, dy) in one move across the middle of the window, as TrackMouse
+// would apply it.
+void DragBy(SceneView& view, std::int32_t dx, std::int32_t dy) {
+    MouseReading reading;
+    reading.leftDown = 1;
+    reading.cursorX = view.mouse.width / 2 - dx / 2;
+    reading.cursorY = view.mouse.height / 2 - dy / 2;
+    Point4 angles;
+    view.mouse.Advance(reading, nullptr, &angles);
+    reading.cursorX += dx;
+    reading.cursorY += dy;
+    if (view.mouse.Advance(reading, nullptr, &angles) == 1)
+        view.SetRotation(angles.x, angles.y, angles.z, 1);
+    reading.leftDown = 0;
+    view.mouse.Advance(reading, nullptr, &angles);
+}
+
+void ExpectSameTurn(const SceneView& a, const SceneView& b) {
+    EXPECT_EQ(a.mouse.angleX, b.mouse.angleX);
+    EXPECT_EQ(a.mouse.angleY, b.mouse.angleY);
+    EXPECT_EQ(a.mouse.angleZ, b.mouse.angleZ);
+    for (int e = 0; e < Matrix4::kElements; ++e) EXPECT_EQ(a.modelView.m[e], b.modelView.m[e]) << e;
+}
+
+// A turn by keys is the turn of a drag of as many degrees: the same angles, signs and matrix.
+TEST(SceneViewTurnBy, GivesTheTurnOfADragOfThatAngle) {
+    struct Case {
+        std::int32_t width, height;
+        float startX, startY;
+        std::int32_t dx, dy;  // pixels of the drag
+        int presses;          // turns that make up the same angle
+    };
+    const Case cases[] = {
+        {438, 317, 0.0f, 0.0f, 219, 0, 18},     // half the programs' width: a quarter turn
+        {438, 317, 45.0f, 10.0f, 219, 0, 18},   // from Wavegrid's start
+        {438, 317, 45.0f, 10.0f, -219, 0, 18},  // to the left
+        {360, 180, 0.0f, 0.0f, 0, 10, 2},       // down: 10 degrees about X, the other way
+        {360, 180, 30.0f, 0.0f, 0, -20, 4},     // up
+        {360, 180, 350.0f, 355.0f, 20, 10, 2},  // across a full turn: reduced the same way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " by " << c.dx << ", " << c.dy);
+        SceneView dragged = AttachedView(c.width, c.height, c.startX, c.startY);
+        DragBy(dragged, c.dx, c.dy);
+        SceneView turned = AttachedView(c.width, c.height, c.startX, c.startY);
+        const float right = float(c.dx / double(turned.mouse.pixelsPerDegreeX)) / float(c.presses);
+        const float down = float(c.dy / double(turned.mouse.pixelsPerDegreeY)) / float(c.presses);
+        for (int k = 0; k < c.presses; ++k) turned.TurnBy(right, down);
+        ExpectSameTurn(dragged, turned);
+    }
+}
+
+// Half the programs' drawing area across is exactly 90 degrees, so 18 turns of 5 give the same.
+TEST(SceneViewTurnBy, HalfTheWidthIsAQuarterTurn) {
+    SceneView dragged = AttachedView(438, 317, 0.0f, 0.0f);
+    DragBy(dragged, 219, 0);
+    EXPECT_EQ(dragged.mouse.angleY, 90.0f);
+}
+
+// A turn in the middle of a drag leaves the drag going on from where the cursor is; a reset
+// ends it as the right button does.
+TEST(SceneViewTurnBy, ADragGoesOnAfterATurnAndAResetEndsIt) {
+    SceneView view = AttachedView(360, 180, 0.0f, 0.0f);
+    MouseReading reading;
+    reading.leftDown = 1;
+    reading.cursorX = 100;
+    reading.cursorY = 100;
+    view.mouse.Advance(reading, nullptr, nullptr);
+    view.TurnBy(5.0f, 0.0f);
+    EXPECT_EQ(view.mouse.dragging, 1);
+    EXPECT_EQ(view.mouse.lastX, 100);
+    reading.cursorX = 102;
+    Point4 angles;
+    ASSERT_EQ(view.mouse.Advance(reading, nullptr, &angles), 1);
+    EXPECT_EQ(angles.y, 6.0f);
+
+    view.ResetRotation();
+    SceneView byButton = AttachedView(360, 180, 0.0f, 6.0f);
+    reading.cursorX = 100;
+    byButton.mouse.Advance(reading, nullptr, nullptr);
+    reading.rightDown = 1;
+    ASSERT_EQ(byButton.mouse.Advance(reading, nullptr, &angles), 1);
+    byButton.SetRotation(angles.x, angles.y, angles.z, 1);
+    ExpectSameTurn(view, byButton);
+    EXPECT_EQ(view.mouse.dragging, byButton.mouse.dragging);
+    EXPECT_EQ(view.mouse.lastX, byButton.mouse.lastX);
+    EXPECT_EQ(view.mouse.lastY, byButton.mouse.lastY);
+}
+
 }  // namespace
 
 }  // namespace sceneview

@@ -79,6 +79,8 @@ LRESULT DefaultProc(NativeWindow& window, UINT message, WPARAM wParam, LPARAM lP
             return reinterpret_cast<LRESULT>(window.GetIcon(wParam == ICON_BIG));
         case WM_ICONERASEBKGND:
             return EraseIconBackground(window, wParam);
+        case WM_KEYDOWN:
+            return 1;  // not taken: the key goes on to the focused control
         case BM_GETCHECK:
             if (window.GetKind() == NativeWindow::Kind::CheckBox)
                 return window.QtButton()->isChecked() ? BST_CHECKED : BST_UNCHECKED;

@@ -33,6 +33,26 @@ bool OpensWindowMenu(const QKeyEvent* key, Qt::KeyboardModifiers modifiers) {
                        });
 }
 
+// The virtual key of the keys a dialog may take for itself: arrows, digits and letters, whose Qt
+// codes are their ASCII codes as the virtual keys are; 0 for the rest, which stay the controls'.
+int VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        default:
+            break;
+    }
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return qtKey;
+    return 0;
+}
+
 }  // namespace
 
 DialogKeys::DialogKeys(NativeWindow& dialogWindow) : dialog_(dialogWindow) {}
@@ -51,6 +71,13 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DialogKeys::HandleKey(QObject* watched, const QKeyEvent* key) {
+    if (HandleDialogKey(watched, key)) return true;
+    // What the dialog's own keys leave, the dialog may take before the control gets it.
+    const int virtualKey = VirtualKeyOf(key->key());
+    return virtualKey != 0 && dialog_.Send(WM_KEYDOWN, WPARAM(virtualKey)) == 0;
+}
+
+bool DialogKeys::HandleDialogKey(QObject* watched, const QKeyEvent* key) {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (OpensWindowMenu(key, modifiers)) {
         WindowMenu& menu = dialog_.SystemMenu();
