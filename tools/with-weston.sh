@@ -13,8 +13,15 @@ log="$runtime/weston.log"
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --use-pixman --debug \
     --socket="$socket" --width=1280 --height=1024 --idle-time=0 >"$log" 2>&1 &
 weston_pid=$!
+# Weston gets two seconds to stop on SIGTERM; a compositor still busy with a client after that
+# is killed, so a stuck one never holds the run.
 cleanup() {
     kill "$weston_pid" 2>/dev/null
+    for _ in $(seq 1 20); do
+        kill -0 "$weston_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$weston_pid" 2>/dev/null
     wait "$weston_pid" 2>/dev/null
     rm -rf "$runtime"
 }
