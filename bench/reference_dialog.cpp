@@ -296,13 +296,13 @@ class BoxScene : public Scene {
         : project_(FitToCube(kBoxHalf, double(width) / height), width, height) {}
 
     void Draw(QImage& frame) override {
-        constexpr double h = kBoxHalf;
-        constexpr double kCorners[8][3] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
-                                           {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-        constexpr double kAxisEnds[3][3] = {{h, 0, 0}, {0, h, 0}, {0, 0, h}};
+        const double h = kBoxHalf;
+        const double corners[8][3] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                                      {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+        const double axisEnds[3][3] = {{h, 0, 0}, {0, h, 0}, {0, 0, h}};
         int x[8], y[8];
         for (int i = 0; i < 8; ++i)
-            project_(kCorners[i][0], kCorners[i][1], kCorners[i][2], &x[i], &y[i]);
+            project_(corners[i][0], corners[i][1], corners[i][2], &x[i], &y[i]);
         int centreX, centreY, markerX, markerY;
         project_(0, 0, 0, &centreX, &centreY);
         project_(1, 1, 1, &markerX, &markerY);
@@ -324,7 +324,7 @@ class BoxScene : public Scene {
             Line(bits, x[k], y[k], x[4 + (k + 1) % 4], y[4 + (k + 1) % 4], kEdgeColour);
         for (std::size_t axis = 0; axis < 3; ++axis) {
             int endX, endY;
-            project_(kAxisEnds[axis][0], kAxisEnds[axis][1], kAxisEnds[axis][2], &endX, &endY);
+            project_(axisEnds[axis][0], axisEnds[axis][1], axisEnds[axis][2], &endX, &endY);
             Line(bits, centreX, centreY, endX, endY, kAxisColours[axis], true);
             Text(painter, endX, endY, kAxisLabels[axis], kLabelColour, false);
         }
