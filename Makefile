@@ -80,7 +80,7 @@ fuzz: deps
 
 bench: build
 	@tools/run-benchmarks.sh $(BUILD)
-	@tools/with-xvfb.sh tools/program-cost.sh $(BUILD)
+	@tools/with-xvfb.sh tools/program-cost.sh $(BUILD) 5 5
 
 # The long runs alone: 100,000 frames of each program and a memcheck of each; no X server needed.
 soak: build

@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Copies benchmark output through, marking each figure that misses its goal: a line such as
 # "ratio: X / Y = 1.62 (goal: at most 1.5)" gets "MISSED " in front. The goals it reads are
-# "at least N", "at most N", "<= N", ">= N", "above N" and "below N", after "(goal" or right
-# after the parenthesis; other lines pass unchanged. At the end one line tells how many goals
+# "at least N", "at most N", "<= N", ">= N", "above N" and "below N", after "goal" anywhere in
+# the parenthesis ("(range 1.4-1.8, goal: at most 1.5)") or right after it; other lines pass
+# unchanged. At the end one line tells how many goals
 # were met and names those missed.
 #
 #   BENCHMARK | tools/mark-goals.sh
 set -uo pipefail
-goal='= *(-?[0-9]+(\.[0-9]+)?)[^(]*\((goal:? *)?(at least|at most|<=|>=|above|below) *(-?[0-9]+(\.[0-9]+)?)'
+goal='= *(-?[0-9]+(\.[0-9]+)?)[^(]*\(([^)]*goal:? *)?(at least|at most|<=|>=|above|below) *(-?[0-9]+(\.[0-9]+)?)'
 met=0
 missed=()
 while IFS= read -r line; do

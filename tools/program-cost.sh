@@ -1,26 +1,50 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The whole-program cost per frame: each program runs on the X server of DISPLAY
-# (tools/with-xvfb.sh gives a private one) alternately with the reference, a minimal Qt 6
-# dialog that re-shows a ready image of the same size every 25 ms (bench/reference_dialog):
-# reference, program, reference, program, ... reference. For each run: CPU time of the process
-# over all its threads (/proc/<pid>/task/*/schedstat), the frames the X server saw the window
-# show (bench/frame_counter, from damage events), and CPU per frame. Each program run is given
-# as a ratio to the mean of the two reference runs beside it; the figure is the median of those
-# ratios, because one run on a shared machine can be a quarter off either way.
+# (tools/with-xvfb.sh gives a private one) alternately with two references, minimal Qt 6
+# dialogs whose drawing area is the program's own drawing area's size and which show a frame
+# every 25 ms on a precise timer (bench/reference_dialog):
+#   - the same-picture reference draws the program's picture each frame (fill, the hint, the
+#     wave or the box, a bare Bresenham into the image, the texts with drawText), then drawImage;
+#   - the floor re-shows a ready image: what showing a frame alone costs.
+# Each round runs same-picture reference, floor, program; a last same-picture reference and
+# floor close the series. For each run: the frames the X server saw the window show
+# (bench/frame_counter, from damage events), the CPU time of the process over all its threads
+# (/proc/<pid>/task/*/schedstat), CPU per frame, and the threads and resident memory after the
+# settle time. Each program run is compared with the mean of the two runs of each reference
+# beside it; the figures are the median and range of those per-round ratios, because one run
+# on a shared machine can be a quarter off either way.
 #
-#   tools/with-xvfb.sh tools/program-cost.sh BUILD [SECONDS [ROUNDS]]
+#   tools/with-xvfb.sh tools/program-cost.sh BUILD [SECONDS [ROUNDS]]   (5 s, 5 rounds)
 set -euo pipefail
 
 build=${1:?usage: program-cost.sh BUILD [SECONDS [ROUNDS]]}
-seconds=${2:-10}
-rounds=${3:-3}
+seconds=${2:-5}
+rounds=${3:-5}
 settle_seconds=1     # start-up is left out: the measurement starts this long after the window shows
 window_timeout=100   # tenths of a second to wait for a window
+stop_timeout=50      # tenths of a second for a stopped program to end before it is killed
+reference_title="Reference dialog"
+tools=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=drawing-area.sh
+. "$tools/drawing-area.sh"
 
+[[ $seconds =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "program-cost: SECONDS must be a number" >&2; exit 2; }
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "program-cost: ROUNDS must be a whole number above 0" >&2; exit 2; }
 [ -n "${DISPLAY:-}" ] || { echo "program-cost: no DISPLAY; run it under tools/with-xvfb.sh" >&2; exit 1; }
+for tool in reference_dialog frame_counter boxview wavegrid; do
+    [ -x "$build/bin/$tool" ] || { echo "program-cost: $build/bin/$tool is not built" >&2; exit 1; }
+done
+for tool in xdotool import convert; do
+    command -v "$tool" >/dev/null ||
+        { echo "program-cost: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
+done
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+pid=""      # the program started last, until it is stopped
+window=""   # its window
+run=()      # what measure measured
 
 # CPU time of a process in nanoseconds: the run time the scheduler gives each of its threads
 # (/proc/<pid>/task/*/schedstat, first field), summed, so Qt's own threads count too.
@@ -34,95 +58,158 @@ cpu_ns() {
     echo "$total"
 }
 
-# Starts a command and waits for its window; prints "PID WINDOW-ID".
+# Starts a command and waits for its window "TITLE": sets pid and window.
 start() {
     local title=$1
     shift
     "$@" >/dev/null 2>&1 &
-    local pid=$!
+    pid=$!
+    window=""
     for _ in $(seq 1 "$window_timeout"); do
-        local id
-        if id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; then
-            echo "$pid $id"
-            return 0
-        fi
+        window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && return 0
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     echo "program-cost: the window \"$title\" did not appear" >&2
-    kill "$pid" 2>/dev/null || true
     return 1
 }
 
+# Ends the started program and waits until it is gone, so no run overlaps the next.
 stop() {
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 "$stop_timeout"); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
 }
 
-# The size of a program's drawing area: the black region of its window.
-drawing_area_size() {
-    local title=$1 binary=$2 pid id
-    read -r pid id < <(start "$title" "$binary")
-    sleep "$settle_seconds"
-    import -window "$id" "$work/window.png"
-    stop "$pid"
-    convert "$work/window.png" -fill white +opaque '#000000' -negate -trim -format '%w %h\n' info:
-}
-
-# Runs one command for the measured time; prints "CPU-MICROSECONDS FRAMES".
+# Runs one command for the measured time; sets run to (CPU-MICROSECONDS FRAMES THREADS RSS-KB),
+# threads and resident memory read once the settle time is over.
 measure() {
-    local title=$1 pid id
+    local title=$1
     shift
-    read -r pid id < <(start "$title" "$@")
+    start "$title" "$@"
     sleep "$settle_seconds"
-    local c0 c1 frames
+    local tasks rss c0 c1 frames
+    tasks=(/proc/"$pid"/task/*)
+    rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status")
     c0=$(cpu_ns "$pid")
-    frames=$("$build/bin/frame_counter" "$id" "$seconds")
+    frames=$("$build/bin/frame_counter" "$window" "$seconds")
     c1=$(cpu_ns "$pid") || { echo "program-cost: $title ended during the run" >&2; return 1; }
-    stop "$pid"
-    echo "$(( (c1 - c0) / 1000 )) $frames"
+    stop
+    run=("$(((c1 - c0) / 1000))" "$frames" "${#tasks[@]}" "$rss")
 }
 
-for tool in reference_dialog frame_counter boxview wavegrid; do
-    [ -x "$build/bin/$tool" ] || { echo "program-cost: $build/bin/$tool is not built" >&2; exit 1; }
-done
+# Median, minimum and maximum of numbers, one a line: "MEDIAN MIN MAX".
+summary() {
+    sort -g | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        print m, v[1], v[NR] }'
+}
 
-echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, ${rounds} rounds, from ${settle_seconds} s after the window shows."
-echo "CPU = run time of every thread of the process (schedstat); frames = what the X server saw the window show."
-printf '%-22s %8s %8s %14s %14s\n' "run" "frames" "CPU ms" "CPU/frame ms" "vs reference"
+# Measures one run of KIND (same, floor or program) in ROUND; prints its line as NAME and keeps
+# it in $work/runs.
+#   run_once KIND ROUND NAME TITLE COMMAND...
+run_once() {
+    local kind=$1 round=$2 label=$3
+    shift 3
+    measure "$@"
+    row "$label" "${run[@]}"
+    echo "$kind $round ${run[*]}" >>"$work/runs"
+}
 
-# One run's line: NAME FRAMES CPU-US [RATIO].
+# One run's line: NAME CPU-US FRAMES THREADS RSS-KB.
 row() {
-    awk -v n="$1" -v f="$2" -v us="$3" -v r="${4:-}" 'BEGIN {
-        printf "%-22s %8d %8.0f %14.3f %14s\n", n, f, us / 1000, (f > 0 ? us / 1000 / f : 0),
-               (r == "" ? "" : sprintf("%.2fx", r))
+    awk -v n="$1" -v us="$2" -v f="$3" -v t="$4" -v kb="$5" -v s="$seconds" 'BEGIN {
+        printf "%-26s %7d %8.1f %8.0f %13.3f %8d %8.1f\n", n, f, f / s, us / 1000,
+               (f > 0 ? us / 1000 / f : 0), t, kb / 1024
     }'
 }
 
-# Each median against its goal is marked, and the goals counted, by tools/mark-goals.sh.
-for program in wavegrid:Wavegrid:1.3 boxview:Boxview:1.15; do
-    IFS=: read -r name title goal <<<"$program"
-    read -r width height < <(drawing_area_size "$title" "$build/bin/$name") ||
-        { echo "program-cost: no drawing area found in the window of $title" >&2; exit 1; }
-    reference="reference ${width}x${height}"
-    read -r ref_us ref_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
-    row "$reference" "$ref_frames" "$ref_us"
-    ratios=()
-    for _ in $(seq 1 "$rounds"); do
-        read -r p_us p_frames < <(measure "$title" "$build/bin/$name")
-        read -r next_us next_frames < <(measure "Reference dialog" "$build/bin/reference_dialog" "$width" "$height")
-        ratio=$(awk -v pu="$p_us" -v pf="$p_frames" -v au="$ref_us" -v af="$ref_frames" \
-            -v bu="$next_us" -v bf="$next_frames" 'BEGIN {
-                ref = (af > 0 && bf > 0) ? (au / af + bu / bf) / 2 : 0
-                printf "%.4f", (ref > 0 && pf > 0) ? (pu / pf) / ref : 0
-            }')
-        ratios+=("$ratio")
-        row "$name" "$p_frames" "$p_us" "$ratio"
-        row "$reference" "$next_frames" "$next_us"
-        ref_us=$next_us
-        ref_frames=$next_frames
+echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, ${rounds} round(s), from ${settle_seconds} s after the window shows."
+echo "CPU = run time of every thread of the process (schedstat); frames = what the X server saw the window show;"
+echo "threads and RSS (VmRSS) read when the measurement starts. Each ratio is of one round's program run to the"
+echo "mean of the two runs of that reference beside it: the median of the rounds, and their range."
+
+# Every program's series and figures; a run cut short takes its program with it.
+measure_all() {
+    trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi' EXIT
+    # PROGRAM:TITLE:GOAL, the goal for CPU per frame against the same-picture reference.
+    for program in wavegrid:Wavegrid:0.8 boxview:Boxview:0.6; do
+        IFS=: read -r name title goal <<<"$program"
+
+        start "$title" "$build/bin/$name"
+        sleep "$settle_seconds"
+        import -window "$window" "$work/window.png"
+        stop
+        read -r width height x y < <(drawing_area "$work/window.png") ||
+            { echo "program-cost: no drawing area found in the window of $title" >&2; exit 1; }
+        echo
+        echo "== $name: drawing area ${width}x${height} at ($x, $y) of its window"
+        printf '%-26s %7s %8s %8s %13s %8s %8s\n' run frames frames/s "CPU ms" "CPU/frame ms" threads "RSS MB"
+
+        reference=("$build/bin/reference_dialog")
+        : >"$work/runs"
+        for round in $(seq 0 "$rounds"); do
+            run_once same "$round" "same-picture reference" "$reference_title" \
+                "${reference[@]}" "$name" "$width" "$height"
+            run_once floor "$round" "image-only floor" "$reference_title" \
+                "${reference[@]}" image "$width" "$height"
+            [ "$round" -lt "$rounds" ] || break
+            run_once program "$round" "$name" "$title" "$build/bin/$name"
+        done
+
+        # Per round: the program's CPU per frame over the mean of each reference's two runs beside it.
+        for reference in same floor; do
+            awk -v r="$reference" '
+                { cpf = $4 > 0 ? $3 / $4 : 0 }
+                $1 == r { ref[$2] = cpf }
+                $1 == "program" { prog[$2] = cpf }
+                END {
+                    for (i in prog) {
+                        mean = (ref[i] + ref[i + 1]) / 2
+                        if (mean > 0) print prog[i] / mean
+                    }
+                }' "$work/runs" | summary >"$work/ratio-$reference"
+        done
+        read -r median low high <"$work/ratio-same"
+        printf 'ratio: %s CPU per frame / same-picture reference = %.2f (range %.2f-%.2f, goal: at most %s)\n' \
+            "$name" "$median" "$low" "$high" "$goal"
+        read -r median low high <"$work/ratio-floor"
+        printf 'ratio: %s CPU per frame / image-only floor = %.2f (range %.2f-%.2f; the floor has no goal)\n' \
+            "$name" "$median" "$low" "$high"
+
+        # Frames a run, so that a run that showed fewer is seen beside the CPU it took for them.
+        line="frames a ${seconds} s run, median (range):"
+        for kind in program same floor; do
+            read -r median low high < <(awk -v k="$kind" '$1 == k { print $4 }' "$work/runs" | summary)
+            case $kind in
+                program) label=$name ;;
+                same) label="same-picture reference" ;;
+                floor) label="floor" ;;
+            esac
+            line+=$(printf ' %s %g (%g-%g),' "$label" "$median" "$low" "$high")
+        done
+        echo "${line%,}"
+
+        # Memory and threads against the same-picture reference's, medians of the runs.
+        read -r prog_rss _ < <(awk '$1 == "program" { print $6 }' "$work/runs" | summary)
+        read -r same_rss _ < <(awk '$1 == "same" { print $6 }' "$work/runs" | summary)
+        read -r floor_rss _ < <(awk '$1 == "floor" { print $6 }' "$work/runs" | summary)
+        awk -v n="$name" -v p="$prog_rss" -v s="$same_rss" -v f="$floor_rss" 'BEGIN {
+            printf "ratio: %s RSS / same-picture reference RSS = %.2f, %.1f MB against %.1f MB, the floor %.1f MB (goal: at most 1.1)\n",
+                   n, p / s, p / 1024, s / 1024, f / 1024 }'
+        read -r prog_threads _ < <(awk '$1 == "program" { print $5 }' "$work/runs" | summary)
+        read -r same_threads _ < <(awk '$1 == "same" { print $5 }' "$work/runs" | summary)
+        read -r floor_threads _ < <(awk '$1 == "floor" { print $5 }' "$work/runs" | summary)
+        printf 'threads: %s beyond the same-picture reference = %g, %g against %g, the floor %g (goal: at most 0)\n' \
+            "$name" "$(awk -v p="$prog_threads" -v s="$same_threads" 'BEGIN { print p - s }')" \
+            "$prog_threads" "$same_threads" "$floor_threads"
     done
-    median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ v[NR] = $1 } END {
-        printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
-    echo "ratio: $name CPU per frame / reference = $median, the median of $rounds rounds (goal: at most $goal)"
-done | "$(dirname "${BASH_SOURCE[0]}")/mark-goals.sh"
+}
+
+measure_all | "$tools/mark-goals.sh"

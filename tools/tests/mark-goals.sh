@@ -16,6 +16,10 @@ cases=(
     "ratio: uncached / ours = 1.00 (above 1: the caches pay)|MISSED ratio: uncached / ours = 1.00 (above 1: the caches pay)"
     "ratio: uncached / ours = 4.20 (above 1: the caches pay)|ratio: uncached / ours = 4.20 (above 1: the caches pay)"
     "ratio: wavegrid CPU per frame / reference = 1.45, the median of 3 rounds (goal: at most 1.3)|MISSED ratio: wavegrid CPU per frame / reference = 1.45, the median of 3 rounds (goal: at most 1.3)"
+    "ratio: boxview CPU per frame / same-picture reference = 0.55 (range 0.50-0.71, goal: at most 0.6)|ratio: boxview CPU per frame / same-picture reference = 0.55 (range 0.50-0.71, goal: at most 0.6)"
+    "ratio: wavegrid CPU per frame / same-picture reference = 0.95 (range 0.70-1.10, goal: at most 0.8)|MISSED ratio: wavegrid CPU per frame / same-picture reference = 0.95 (range 0.70-1.10, goal: at most 0.8)"
+    "ratio: wavegrid CPU per frame / image-only floor = 2.10 (range 1.90-2.40; the floor has no goal)|ratio: wavegrid CPU per frame / image-only floor = 2.10 (range 1.90-2.40; the floor has no goal)"
+    "threads: wavegrid beyond the same-picture reference = 1, 5 against 4, the floor 4 (goal: at most 0)|MISSED threads: wavegrid beyond the same-picture reference = 1, 5 against 4, the floor 4 (goal: at most 0)"
     "heap allocations per frame: 0.00 (goal: none beyond the surface's bitmap)|heap allocations per frame: 0.00 (goal: none beyond the surface's bitmap)"
     "BM_Project        4528 ns         3686 ns         3951|BM_Project        4528 ns         3686 ns         3951"
 )
@@ -26,7 +30,7 @@ for c in "${cases[@]}"; do
     input+="${c%%|*}"$'\n'
     expected+="${c#*|}"$'\n'
 done
-expected+="goals: 3 of 8 met; MISSED: ratio: QPainter / raster; ratio: frame / memcpy; ratio BM_Project / BM_PlainFloatReference; ratio: uncached / ours; ratio: wavegrid CPU per frame / reference"$'\n'
+expected+="goals: 4 of 11 met; MISSED: ratio: QPainter / raster; ratio: frame / memcpy; ratio BM_Project / BM_PlainFloatReference; ratio: uncached / ours; ratio: wavegrid CPU per frame / reference; ratio: wavegrid CPU per frame / same-picture reference; threads: wavegrid beyond the same-picture reference"$'\n'
 actual=$(printf '%s' "$input" | "$mark")$'\n'
 if [ "$actual" != "$expected" ]; then
     diff <(printf '%s' "$expected") <(printf '%s' "$actual") >&2
