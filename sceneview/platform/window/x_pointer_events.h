@@ -58,7 +58,7 @@ class XPointerEvents {
     void SeeButtons(std::uint16_t buttons);
     void Enter(xcb_window_t window, xcb_window_t root);
     void Leave(xcb_window_t window, std::uint8_t detail);
-    void SeeInput(const xcb_generic_event_t* event);
+    void SeeInput(const xcb_generic_event_t* generic);
 
     std::uint8_t inputOpcode_ = 0;
     bool known_ = false;
