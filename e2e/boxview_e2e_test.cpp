@@ -111,6 +111,52 @@ TEST_P(BoxviewWindowMenuKey, OpensTheWindowMenuWithTheAboutEntry) {
 INSTANTIATE_TEST_SUITE_P(Keys, BoxviewWindowMenuKey, testing::Values("shift+F10", "Menu"),
                          [](const auto& info) { return info.index == 0 ? "ShiftF10" : "MenuKey"; });
 
+// A drag that leaves the window and is let go outside turns the box by its movement inside only:
+// back in without a button, the pointer turns it no further.
+TEST(BoxviewOnX, ADragReleasedOutsideTheWindowTurnsByItsPartInside) {
+    ProgramWindow app(BinaryPath("boxview"), "Boxview");
+    ASSERT_TRUE(app.Started()) << "Boxview's window did not appear";
+    const QRect area = app.DrawingArea();
+    const QRect dialog = WindowGeometry(app.window);
+    ASSERT_GT(dialog.left(), 40) << "no room left of the dialog";
+    const QImage first = app.Settle();
+    const QPoint from = app.ToScreen(QPoint(area.width() / 2, area.height() / 2));
+    const QPoint to = from + QPoint(-60, 30);
+    const QPoint outside(dialog.left() - 30, to.y());
+
+    MoveTo(from.x(), from.y());
+    SleepMs(80);
+    Press(1);
+    SleepMs(80);
+    constexpr int kSteps = 6;
+    for (int s = 1; s <= kSteps; ++s) {
+        const QPoint p = from + (to - from) * s / kSteps;
+        MoveTo(p.x(), p.y());
+        SleepMs(40);
+    }
+    SleepMs(80);
+    // Straight out in one jump, so no poll sees the pointer between `to` and the edge.
+    MoveTo(outside.x(), outside.y());
+    SleepMs(80);
+    MoveTo(outside.x(), outside.y() + 20);
+    SleepMs(80);
+    Release(1);
+    SleepMs(80);
+    MoveTo(from.x() + 25, from.y() - 15);
+    SleepMs(80);
+    MoveTo(from.x(), from.y());
+    const QImage leftOutside = app.Settle();
+    EXPECT_GT(CountDifferent(first, leftOutside), 500) << "the part inside did not turn the box";
+
+    // The same movement inside, let go inside, turns it the same, pixel for pixel.
+    const QPoint inside = app.ToScreen(QPoint(area.width() / 2, area.height() / 2));
+    Click(inside.x(), inside.y(), 3);
+    EXPECT_EQ(CountDifferent(first, app.Settle()), 0) << "the right button did not turn it back";
+    Drag(from, to, kSteps, 40);
+    EXPECT_EQ(CountDifferent(leftOutside, app.Settle()), 0)
+        << "the drag released outside turned the box otherwise than its part inside";
+}
+
 TEST(BoxviewOnX, ADragOnAnotherProgramsWindowOverTheDrawingAreaTurnsNothing) {
     ProgramWindow app(BinaryPath("boxview"), "Boxview");
     ASSERT_TRUE(app.Started()) << "Boxview's window did not appear";

@@ -6,8 +6,12 @@
 #include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/pointer_read_scope.h>
 #include <sceneview/platform/window/window.h>
+#include <sceneview/platform/window/x_pointer_events.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -16,7 +20,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 
 namespace sceneview {
@@ -25,6 +28,8 @@ namespace {
 
 enum Button { kLeft, kRight, kMiddle, kButtonCount };
 
+constexpr std::uint8_t kEventTypeMask = 0x7F;  // without the bit of events another client sent
+
 constexpr std::array<Qt::MouseButton, kButtonCount> kQtButtons = {Qt::LeftButton, Qt::RightButton,
                                                                   Qt::MiddleButton};
 constexpr std::array<std::uint16_t, kButtonCount> kXcbButtons = {
@@ -32,52 +37,48 @@ constexpr std::array<std::uint16_t, kButtonCount> kXcbButtons = {
 
 class PointerTracker;
 
-// The pointer as the X server has it: root position, button/modifier mask and the top-level
-// window (child of the root) under it.
+// The pointer as a poll reads it on X11: root position and button mask.
 struct ServerPointer {
     QPoint position;
     std::uint16_t mask = 0;
-    xcb_window_t topLevel = XCB_NONE;
 };
 
-// The connection, looked up once per Qt application rather than per query, and the root window
-// the pointer is asked about: that of the screen our window is on (on a display of several
-// screens, asked about another root the server names no window under the pointer). It starts as
-// the first screen's and follows the window asked about.
+// The connection and the root the pointer is asked about, looked up once per Qt application.
+// The reply names the root the pointer is on and its place there, whichever root was asked.
 struct ServerLink {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_NONE;
 };
 
-// The reply shared by the reads of one message: a poll asks for the cursor and both buttons,
-// and one round trip answers all three.
+// The answer shared by the reads of one message: a poll reads the cursor, both buttons and the
+// window under the pointer, and all of them come from one state.
 struct SharedReply {
     unsigned scope = 0;  // the scope `reply` was read in
     bool valid = false;
     ServerPointer reply;
 };
 
-// The child of the root that holds a window: the window itself without a window manager, its
-// frame under a reparenting one; and the root of the screen the window is on. The answer is
-// kept; it is asked again when the pointer's top-level window is not the frame, at most once a
-// second, so a window reparented since (a window manager that started late) is found without a
-// walk of the tree on every poll.
-struct FrameCache {
-    static constexpr std::chrono::seconds kRecheck{1};
-
-    xcb_window_t window = XCB_NONE;
-    xcb_window_t frame = XCB_NONE;
-    xcb_window_t root = XCB_NONE;
-    std::chrono::steady_clock::time_point askedAt{};
+// Where the events cannot tell (the pointer outside our windows with no grab of ours), the
+// server is asked without waiting: a poll sends the question and a later poll takes the answer
+// if it has come, so no frame waits on the server.
+struct PendingQuestion {
+    bool outstanding = false;
+    unsigned request = 0;  // its sequence number
+};
+struct ServerAnswer {
+    bool valid = false;
+    unsigned request = 0;
+    ServerPointer pointer;
 };
 
 // Everything the pointer input keeps from one call to the next, in one object: the read scopes
-// of the messages being handled and the server reply they share, the link to the X server, what
-// Qt has told us of the buttons, each button's state at its previous query, the frame of the
-// window last asked about, and how often the server was asked. There is one, for the whole
-// process, reached through Pointer(): scopes are opened by every message dispatched, with or
-// without a Qt application, so it cannot belong to one. It is constant-initialised and never
-// destroyed, so a static object's message before main or after it still finds it.
+// of the messages being handled and the state they share, the link to the X server, the pointer
+// as the server's events tell it and the latest answer to a question, what Qt has told us of
+// the buttons, each button's state at its previous query, and how often a poll waited on the
+// server. There is one, for the whole process, reached through Pointer(): scopes are opened by
+// every message dispatched, with or without a Qt application, so it cannot belong to one. It is
+// constant-initialised and never destroyed, so a static object's message before main or after
+// it still finds it.
 class PointerState {
   public:
     // A message's reads begin or end.
@@ -91,37 +92,40 @@ class PointerState {
     BOOL Over(const Window* window);
     unsigned ServerQueries() const { return serverQueries_; }
 
-    // Watches Qt's mouse events from now on, once per Qt application.
+    // Watches Qt's mouse events and the X server's events from now on, once per Qt application.
     void InstallTracker();
     // Qt's mouse events: the buttons of the latest one, and a press of one of ours.
     void SeeButtons(Qt::MouseButtons buttons) { trackedButtons_ = buttons; }
     void SeePress(Qt::MouseButton button);
+    // An event of the X server, before Qt acts on it.
+    void SeeServerEvent(const xcb_generic_event_t* event);
     // The tracker goes with its Qt application.
     void TrackerGone(const PointerTracker* gone);
 
   private:
     ServerLink Link();
-    bool AskServer(ServerPointer* pointer);
+    void LearnInputOpcode(const ServerLink& server);
+    void Ask(const ServerLink& server);
+    void TakeAnswer(const ServerLink& server, bool wait);
+    bool ReadServer(ServerPointer* pointer);
     bool QueryServer(ServerPointer* pointer);
-    void AskPlacement(xcb_window_t window);
-    bool FrameHolds(xcb_window_t window, xcb_window_t topLevel);
-    xcb_window_t RootOf(xcb_window_t window);
     std::int16_t ButtonState(Button button);
-    std::int16_t ModifierState(Qt::KeyboardModifier qtModifier, std::uint16_t xcbModifier);
 
     int scopeDepth_ = 0;
     unsigned scopeGeneration_ = 0;  // changes whenever a scope begins or ends
     SharedReply shared_;
     ServerLink link_;
     const QCoreApplication* linkedTo_ = nullptr;
+    XPointerEvents events_;
+    bool inputOpcodeKnown_ = false;
+    PendingQuestion pending_;
+    ServerAnswer answer_;
     // The buttons of Qt's latest mouse event and the presses since each button's previous
-    // query, while a tracker watches; the presses also count on X11, where the server is only
-    // asked for the state at the moment of the query.
+    // query, while a tracker watches; on X11 the presses the server's events report count too.
     const PointerTracker* tracker_ = nullptr;
     Qt::MouseButtons trackedButtons_;
     std::array<bool, kButtonCount> pressedSinceQuery_{};
     std::array<bool, kButtonCount> downAtLastQuery_{};
-    FrameCache frames_;
     unsigned serverQueries_ = 0;
 };
 
@@ -131,8 +135,9 @@ PointerState& Pointer() {
     return pointerState;
 }
 
-// Hands Qt's mouse events to the pointer state; a child of the Qt application, it goes with it.
-class PointerTracker : public QObject {
+// Hands Qt's mouse events and the X server's events to the pointer state; a child of the Qt
+// application, it goes with it (and its native filter with it).
+class PointerTracker : public QObject, public QAbstractNativeEventFilter {
   public:
     explicit PointerTracker(QObject* parent) : QObject(parent) {}
     ~PointerTracker() override { Pointer().TrackerGone(this); }
@@ -155,6 +160,12 @@ class PointerTracker : public QObject {
         }
         return QObject::eventFilter(watched, event);
     }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t")
+            Pointer().SeeServerEvent(static_cast<const xcb_generic_event_t*>(message));
+        return false;
+    }
 };
 
 void PointerState::OpenScope() {
@@ -173,6 +184,7 @@ void PointerState::InstallTracker() {
     if (tracker_ != nullptr || QCoreApplication::instance() == nullptr) return;
     auto* watching = new PointerTracker(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(watching);
+    QCoreApplication::instance()->installNativeEventFilter(watching);
     tracker_ = watching;
 }
 
@@ -198,6 +210,11 @@ ServerLink PointerState::Link() {
     if (linkedTo_ == QCoreApplication::instance() && link_.connection != nullptr) return link_;
     link_ = ServerLink{};
     linkedTo_ = nullptr;
+    // A new connection: nothing of the previous one holds.
+    events_.Reset();
+    inputOpcodeKnown_ = false;
+    pending_ = PendingQuestion{};
+    answer_ = ServerAnswer{};
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return link_;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) return link_;
@@ -205,21 +222,82 @@ ServerLink PointerState::Link() {
     if (screen == nullptr) return link_;
     link_ = ServerLink{x11->connection(), screen->root};
     linkedTo_ = QCoreApplication::instance();
+    // Asked now, as the first event comes, the answer is there when the first poll looks.
+    Ask(link_);
     return link_;
 }
 
-bool PointerState::AskServer(ServerPointer* pointer) {
+void PointerState::LearnInputOpcode(const ServerLink& server) {
+    // Asked once per connection, as the first of the extension's events comes.
+    inputOpcodeKnown_ = true;
+    static constexpr char kName[] = "XInputExtension";
+    ++serverQueries_;
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        server.connection, xcb_query_extension(server.connection, sizeof kName - 1, kName),
+        nullptr);
+    if (reply == nullptr) return;
+    if (reply->present != 0) events_.SetInputOpcode(reply->major_opcode);
+    std::free(reply);
+}
+
+void PointerState::SeeServerEvent(const xcb_generic_event_t* event) {
+    const ServerLink server = Link();
+    if (server.connection == nullptr) return;
+    if (!inputOpcodeKnown_ && (event->response_type & kEventTypeMask) == XCB_GE_GENERIC)
+        LearnInputOpcode(server);
+    events_.See(event);
+    const std::uint16_t presses = events_.TakePresses();
+    for (std::size_t b = 0; b < kButtonCount; ++b)
+        if ((presses & kXcbButtons[b]) != 0) pressedSinceQuery_[b] = true;
+}
+
+void PointerState::Ask(const ServerLink& server) {
+    pending_.request = xcb_query_pointer(server.connection, server.root).sequence;
+    pending_.outstanding = true;
+    xcb_flush(server.connection);
+}
+
+void PointerState::TakeAnswer(const ServerLink& server, bool wait) {
+    if (!pending_.outstanding) return;
+    xcb_query_pointer_reply_t* reply = nullptr;
+    if (wait) {
+        ++serverQueries_;
+        reply = xcb_query_pointer_reply(server.connection,
+                                        xcb_query_pointer_cookie_t{pending_.request}, nullptr);
+    } else {
+        void* polled = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(server.connection, pending_.request, &polled, &error) == 0) return;
+        std::free(error);
+        reply = static_cast<xcb_query_pointer_reply_t*>(polled);
+    }
+    pending_.outstanding = false;
+    if (reply == nullptr) return;
+    answer_ = ServerAnswer{true, pending_.request,
+                           ServerPointer{QPoint(reply->root_x, reply->root_y), reply->mask}};
+    std::free(reply);
+}
+
+bool PointerState::ReadServer(ServerPointer* pointer) {
     const ServerLink server = Link();
     if (server.connection == nullptr) return false;
-    ++serverQueries_;
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
-        server.connection, xcb_query_pointer(server.connection, server.root), nullptr);
-    if (reply == nullptr) return false;
-    pointer->position = QPoint(reply->root_x, reply->root_y);
-    pointer->mask = reply->mask;
-    pointer->topLevel = reply->child;
-    std::free(reply);
-    // The server counts device pixels, as the platform does.
+    TakeAnswer(server, false);
+    if (!events_.Known() && !answer_.valid) {
+        // Nothing has told where the pointer is yet, as when the program has just started and
+        // the pointer is elsewhere: this once, the poll waits for the server.
+        if (!pending_.outstanding) Ask(server);
+        TakeAnswer(server, true);
+        if (!answer_.valid) return false;
+    }
+    // The later of the two: an answer the server gave after the latest event, or the events.
+    if (answer_.valid && (!events_.Known() || ReplyIsNewer(answer_.request, events_.Sequence()))) {
+        *pointer = answer_.pointer;
+    } else {
+        const XPointerEvents::Pointer& last = events_.Last();
+        *pointer = ServerPointer{QPoint(last.x, last.y), last.buttons};
+    }
+    // For the next poll, what the events will not tell.
+    if (!events_.Tells() && !pending_.outstanding) Ask(server);
     return true;
 }
 
@@ -229,43 +307,13 @@ bool PointerState::QueryServer(ServerPointer* pointer) {
         *pointer = shared_.reply;
         return true;
     }
-    if (!AskServer(pointer)) return false;
+    if (!ReadServer(pointer)) return false;
     if (inMessage) {
         shared_.reply = *pointer;
         shared_.scope = Scope();
         shared_.valid = true;
     }
     return true;
-}
-
-void PointerState::AskPlacement(xcb_window_t window) {
-    const ServerLink server = Link();
-    frames_ = FrameCache{window, window, XCB_NONE, std::chrono::steady_clock::now()};
-    if (server.connection == nullptr) return;
-    for (;;) {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-            server.connection, xcb_query_tree(server.connection, frames_.frame), nullptr);
-        if (tree == nullptr) return;
-        const xcb_window_t parent = tree->parent;
-        frames_.root = tree->root;
-        std::free(tree);
-        if (parent == frames_.root || parent == XCB_NONE) return;
-        frames_.frame = parent;
-    }
-}
-
-bool PointerState::FrameHolds(xcb_window_t window, xcb_window_t topLevel) {
-    if (window == topLevel) return true;
-    if (window != frames_.window ||
-        (topLevel != frames_.frame &&
-         std::chrono::steady_clock::now() - frames_.askedAt >= FrameCache::kRecheck))
-        AskPlacement(window);
-    return topLevel == frames_.frame;
-}
-
-xcb_window_t PointerState::RootOf(xcb_window_t window) {
-    if (window != frames_.window) AskPlacement(window);
-    return frames_.root;
 }
 
 bool QtRunning() {
@@ -292,33 +340,15 @@ std::int16_t PointerState::ButtonState(Button button) {
     return std::int16_t((down ? kKeyDownBit : 0u) | (pressed ? kKeyPressedBit : 0u));
 }
 
-std::int16_t PointerState::ModifierState(Qt::KeyboardModifier qtModifier,
-                                         std::uint16_t xcbModifier) {
-    ServerPointer pointer;
-    const bool down = QueryServer(&pointer)
-                          ? (pointer.mask & xcbModifier) != 0
-                          : QGuiApplication::queryKeyboardModifiers().testFlag(qtModifier);
-    return std::int16_t(down ? kKeyDownBit : 0u);
-}
-
 BOOL PointerState::Over(const Window* window) {
     const NativeWindow* native = NativeWindow::Of(window);
     if (native == nullptr || native->Widget() == nullptr || !QtRunning()) return FALSE;
-    ServerPointer pointer;
-    if (!QueryServer(&pointer)) return TRUE;  // no server to ask: Qt's own windows only
+    if (Link().connection == nullptr) return TRUE;  // no server: Qt's own windows only
     const QWidget* top = native->Widget()->window();
     if (!top->testAttribute(Qt::WA_WState_Created)) return FALSE;
-    const auto own = xcb_window_t(top->winId());
-    const xcb_window_t root = RootOf(own);
-    if (root != XCB_NONE && root != link_.root) {
-        // Asked about another screen's root, the server names no window under the pointer: from
-        // now on the pointer is asked about ours, starting with this poll.
-        link_.root = root;
-        shared_.valid = false;
-        if (!QueryServer(&pointer)) return TRUE;
-    }
-    if (pointer.topLevel == XCB_NONE) return FALSE;
-    return FrameHolds(own, pointer.topLevel) ? TRUE : FALSE;
+    // The crossing events of our top-level window: the pointer is over it where it is in no
+    // other window above it, and over its frame or another window it is not.
+    return events_.Inside() == xcb_window_t(top->winId()) ? TRUE : FALSE;
 }
 
 BOOL PointerState::CursorPos(Point* point) {
@@ -351,11 +381,9 @@ std::int16_t PointerState::KeyState(int virtualKey) {
         case VK_MBUTTON:
             return ButtonState(kMiddle);
         case VK_SHIFT:
-            return ModifierState(Qt::ShiftModifier, XCB_MOD_MASK_SHIFT);
         case VK_CONTROL:
-            return ModifierState(Qt::ControlModifier, XCB_MOD_MASK_CONTROL);
         case VK_MENU:
-            return ModifierState(Qt::AltModifier, XCB_MOD_MASK_1);
+            return GetKeyState(virtualKey);
         default:
             return 0;
     }

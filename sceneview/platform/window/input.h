@@ -2,14 +2,18 @@
 
 #pragma once
 
-// The pointer as the programs poll it: where it is and which buttons are down, asked at the
-// moment of the call. On X11 the X server is asked, so a button held outside every window of the
-// program still counts; elsewhere the answer is the latest pointer state Qt has seen.
+// The pointer as the programs poll it: where it is and which buttons are down. No call waits on
+// a window server. On X11 the answer comes from the events the X server has sent to our windows
+// (motion, presses and releases, also those of the implicit grab of a press inside, so a drag
+// that leaves the window is followed until its release) and, where those cannot tell (the pointer
+// outside our windows with no grab of ours), from a question put to the server at a previous poll
+// and answered since, so a button held outside every window of the program still counts a poll
+// later. Elsewhere the answer is the latest pointer state Qt has seen. The reads of one message
+// share one state.
 //
-// "Pressed since the previous query" is known from the presses Qt delivered to the program and
+// "Pressed since the previous query" is known from the presses delivered to the program and
 // from the button being down now and up at the previous query; a press and release both made
-// outside the program's windows between two queries leave no trace, as the X server reports only
-// the present state.
+// outside the program's windows between two queries leave no trace.
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/window_export.h>
@@ -39,15 +43,19 @@ SCENEVIEW_WINDOW_EXPORT BOOL GetCursorPos(Point* point);
 // button was pressed since the previous query of that button. 0 for other keys.
 SCENEVIEW_WINDOW_EXPORT std::int16_t GetAsyncKeyState(int virtualKey);
 // The state of a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) as of the input message being
-// handled: bit 15 set while it was down then. 0 for other keys.
+// handled (GetAsyncKeyState answers the same for them: the latest input event Qt delivered): bit 15
+// set while it was down then. 0 for other keys.
 SCENEVIEW_WINDOW_EXPORT std::int16_t GetKeyState(int virtualKey);
 
 // TRUE when the pointer is over `window`'s top-level window and no other top-level window lies
-// above it there. Where the platform cannot tell (no X server to ask), TRUE for a live window:
-// Qt then delivers the pointer of its own windows only.
+// above it there (on X11 as the crossing events of that window tell). Where the platform cannot
+// tell (no X server), TRUE for a live window: Qt then delivers the pointer of its own windows
+// only.
 SCENEVIEW_WINDOW_EXPORT BOOL IsPointerOver(const Window* window);
 
-// How many times the X server has been asked for the pointer, for tests and benchmarks.
+// How many times the pointer input waited on the X server for an answer, for tests and
+// benchmarks: once per connection for its input extension, at most once at the start when
+// nothing has told where the pointer is yet, and never in the polls after.
 SCENEVIEW_WINDOW_EXPORT unsigned PointerServerQueries();
 
 }  // namespace sceneview

@@ -342,6 +342,54 @@ TEST_F(PlaceholderWindow, TrackMouseTurnsViewAndRightButtonResets) {
     EXPECT_EQ(view.mouse.angleX, 0.0f);
 }
 
+// The frame tick as the programs run it: a timer whose tick polls the pointer through the
+// rotator and stops; the test starts each tick, so it knows what arrived before it.
+struct FrameTicks {
+    static constexpr UINT kTimer = 7;
+    static inline SceneView* view = nullptr;
+    static inline DrawingContext* dc = nullptr;
+    static inline int ticks = 0;
+
+    static void OnTick(Window* window, UINT, UINT id, std::uint32_t) {
+        window->KillTimer(id);
+        Point4 motion;
+        Point4 angles;
+        view->mouse.Update(dc, &motion, &angles);
+        ++ticks;
+    }
+    static bool RunOne(Window* window) {
+        const int before = ticks;
+        window->SetTimer(kTimer, 1, &OnTick);
+        return QTest::qWaitFor([&] { return ticks == before + 1; }, 2000);
+    }
+};
+
+TEST_F(PlaceholderWindow, TheFirstTickAfterAMoveTurnsByIt) {
+    SceneView view;
+    ASSERT_EQ(view.AttachWindow(Context(kWide, kHigh), kUnitMin, kUnitMax), 1);
+    view.SetRotation(45.0f, 10.0f, 0.0f, 1);
+    FrameTicks::view = &view;
+    FrameTicks::dc = dc;
+
+    Pointer(100, 100, true, false);
+    ASSERT_TRUE(FrameTicks::RunOne(placeholder));
+    EXPECT_EQ(view.mouse.dragging, 1);
+    EXPECT_FLOAT_EQ(view.mouse.angleY, 10.0f);  // the first poll with the button down only starts
+
+    // Delivered before the next tick: that tick turns by the whole move (36 pixels of a 360-pixel
+    // width are 18 degrees), not one later.
+    Pointer(136, 100, true, false);
+    ASSERT_TRUE(FrameTicks::RunOne(placeholder));
+    EXPECT_FLOAT_EQ(view.mouse.angleY, 28.0f);
+    EXPECT_EQ(view.mouse.lastX, 136);
+
+    Pointer(136, 80, true, false);
+    ASSERT_TRUE(FrameTicks::RunOne(placeholder));
+    EXPECT_FLOAT_EQ(view.mouse.angleX, 65.0f);  // 20 pixels of a 180-pixel height up: 20 degrees
+    FrameTicks::view = nullptr;
+    FrameTicks::dc = nullptr;
+}
+
 TEST_F(PlaceholderWindow, NullContextReadsNothing) {
     SceneView view;
     ASSERT_EQ(view.AttachWindow(Context(kWide, kHigh), kUnitMin, kUnitMax), 1);

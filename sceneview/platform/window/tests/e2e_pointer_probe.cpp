@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 
 // A small dialog program for the end-to-end pointer test: every 25 ms it reports on standard
-// output where the pointer is (screen and group-box client pixels) and the left and right button
-// states, whenever one of them changed. It starts through the platform's own main.
+// output where the pointer is (screen and group-box client pixels), the left and right button
+// states and whether the pointer is over the dialog, whenever one of them changed. It starts
+// through the platform's own main.
 
 #include <sceneview/platform/app/application.h>
 #include <sceneview/platform/resource/resources.h>
@@ -66,16 +67,21 @@ class ProbeDialog : public Dialog {
         area->ScreenToClient(&client);
         const int left = GetAsyncKeyState(VK_LBUTTON) & kStateBits;
         const int right = GetAsyncKeyState(VK_RBUTTON) & kStateBits;
+        const BOOL over = IsPointerOver(area);
         const unsigned queries = PointerServerQueries() - queriesBefore;
-        if (reported_ && screen == lastScreen_ && left == lastLeft_ && right == lastRight_) return;
-        std::printf("area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%04x right=%04x queries=%u\n",
-                    rect.left, rect.top, rect.right, rect.bottom, screen.x, screen.y, client.x,
-                    client.y, left, right, queries);
+        if (reported_ && screen == lastScreen_ && left == lastLeft_ && right == lastRight_ &&
+            over == lastOver_)
+            return;
+        std::printf(
+            "area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%04x right=%04x over=%d queries=%u\n",
+            rect.left, rect.top, rect.right, rect.bottom, screen.x, screen.y, client.x, client.y,
+            left, right, over, queries);
         std::fflush(stdout);
         reported_ = true;
         lastScreen_ = screen;
         lastLeft_ = left;
         lastRight_ = right;
+        lastOver_ = over;
     }
 
   private:
@@ -83,6 +89,7 @@ class ProbeDialog : public Dialog {
     Point lastScreen_;
     int lastLeft_ = 0;
     int lastRight_ = 0;
+    BOOL lastOver_ = FALSE;
 };
 
 class ProbeApp : public Application {

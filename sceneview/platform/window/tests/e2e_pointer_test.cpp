@@ -35,16 +35,17 @@ struct Report {
     int x = 0, y = 0;
     int clientX = 0, clientY = 0;
     unsigned left = 0, right = 0;
-    unsigned queries = 0;  // X server round trips the poll took
+    int over = 0;
+    unsigned queries = 0;  // X server round trips the poll waited for
 };
 
 std::optional<Report> Parse(const std::string& line) {
     Report r;
     const int fields = std::sscanf(
-        line.c_str(), "area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%x right=%x queries=%u",
+        line.c_str(), "area=%d,%d,%d,%d pos=%d,%d client=%d,%d left=%x right=%x over=%d queries=%u",
         &r.areaLeft, &r.areaTop, &r.areaRight, &r.areaBottom, &r.x, &r.y, &r.clientX, &r.clientY,
-        &r.left, &r.right, &r.queries);
-    constexpr int kFields = 11;
+        &r.left, &r.right, &r.over, &r.queries);
+    constexpr int kFields = 12;
     if (fields != kFields) return std::nullopt;
     return r;
 }
@@ -116,9 +117,10 @@ class Probe {
             const auto line = NextLine(limitMs);
             if (!line) return std::nullopt;
             const auto report = Parse(*line);
-            // The cursor and both buttons of one poll come from one reply of the X server.
+            // The cursor and both buttons of one poll come from what the X server sent before the
+            // poll: no poll waits on it, during a drag or outside the dialog.
             if (report) {
-                EXPECT_EQ(report->queries, 1u) << *line;
+                EXPECT_EQ(report->queries, 0u) << *line;
             }
             if (report && wanted(*report)) return report;
         }
@@ -216,6 +218,70 @@ TEST(PointerEndToEnd, ReportsThePointerAndTheLeftButtonAlsoOutsideTheDialog) {
     }
     EXPECT_TRUE(sawEnd);
     EXPECT_EQ(probe.WaitForExit(kReportLimitMs), std::optional<int>(0));
+}
+
+// A press inside holds the pointer: dragged out of the dialog it still reports where it is and
+// the button down, its release outside is seen, and afterwards the pointer is followed outside
+// and back in; no poll waits on the server.
+TEST(PointerEndToEnd, ADragThatLeavesTheDialogIsFollowedUntilItsReleaseOutside) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X server (DISPLAY unset)";
+    Xdotool("mousemove 5 5");
+    Xdotool("mouseup 1");
+    Probe probe;
+    ASSERT_TRUE(probe.Started());
+    probe.NextLine(kStartLimitMs);
+    const auto first = probe.WaitFor([](const Report&) { return true; }, kStartLimitMs);
+    ASSERT_TRUE(first) << "the probe reported nothing";
+    const int insideX = (first->areaLeft + first->areaRight) / 2;
+    const int insideY = (first->areaTop + first->areaBottom) / 2;
+    const auto moveTo = [](int x, int y) {
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    };
+    const auto at = [](int x, int y) {
+        return [x, y](const Report& r) { return r.x == x && r.y == y; };
+    };
+
+    moveTo(insideX, insideY);
+    auto report = probe.WaitFor([&](const Report& r) { return at(insideX, insideY)(r) && r.over; });
+    ASSERT_TRUE(report) << "the pointer in the dialog was not seen over it";
+    Xdotool("mousedown 1");
+    report = probe.WaitFor([](const Report& r) { return (r.left & kLeftDown) != 0; });
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->over, 1);
+
+    // Out of the dialog with the button held, twice: each place is reported exactly.
+    struct Place {
+        int x, y;
+    };
+    const Place outside[] = {{first->areaLeft / 2, first->areaTop / 2},
+                             {first->areaLeft / 3, first->areaTop / 2 + 7}};
+    for (const Place& place : outside) {
+        moveTo(place.x, place.y);
+        report = probe.WaitFor(at(place.x, place.y));
+        ASSERT_TRUE(report) << "the drag outside was not followed to " << place.x << "," << place.y;
+        EXPECT_NE(report->left & kLeftDown, 0u);
+        EXPECT_EQ(report->over, 0);
+        EXPECT_EQ(report->clientX, place.x - first->areaLeft);
+    }
+
+    // Released outside: seen, where it happened.
+    Xdotool("mouseup 1");
+    report = probe.WaitFor([](const Report& r) { return (r.left & kLeftDown) == 0; });
+    ASSERT_TRUE(report) << "the release outside the dialog was not seen";
+    EXPECT_EQ(report->x, outside[1].x);
+    EXPECT_EQ(report->y, outside[1].y);
+    EXPECT_EQ(report->over, 0);
+
+    // With no button and no grab the pointer is still followed outside, and back in.
+    moveTo(outside[0].x, outside[0].y);
+    report = probe.WaitFor(at(outside[0].x, outside[0].y));
+    ASSERT_TRUE(report) << "the pointer outside was not followed after the release";
+    EXPECT_EQ(report->left & kLeftDown, 0u);
+    moveTo(insideX + 3, insideY + 2);
+    report =
+        probe.WaitFor([&](const Report& r) { return at(insideX + 3, insideY + 2)(r) && r.over; });
+    ASSERT_TRUE(report) << "the pointer back in the dialog was not seen over it";
+    EXPECT_EQ(report->left & kLeftDown, 0u);
 }
 
 }  // namespace
