@@ -135,7 +135,8 @@ class DemoDialogFrame : public sceneview::Dialog {
     // One frame: stop the tick, poll the mouse, draw, start the tick again, so frames are the
     // period plus the drawing time apart and never pile up. While nobody can see the drawing
     // area (the dialog hidden, minimised or unmapped) the tick only looks, now and then, whether
-    // it is back: no poll, no frame, and the scene stays where it was.
+    // it is back: no poll, no frame, and the scene stays where it was. The poll and the frame
+    // share one context of the drawing area: opening one costs a wait for the X server.
     void OnTimer(sceneview::UINT id) {
         if (id == FRAME_TIMER) {
             KillTimer(FRAME_TIMER);
@@ -144,9 +145,13 @@ class DemoDialogFrame : public sceneview::Dialog {
             sceneview::DrawingContext* dc = placeholder->GetDC();
             sceneview::Rect visible;
             const bool seen = dc != nullptr && dc->GetClipBox(&visible) != sceneview::NULLREGION;
-            if (seen) Self().view.TrackMouse(dc);
+            if (seen) {
+                Self().view.TrackMouse(dc);
+                tickTarget_ = dc;
+                Self().DrawFrame();
+                tickTarget_ = nullptr;
+            }
             placeholder->ReleaseDC(dc);
-            if (seen) Self().DrawFrame();
             SetTimer(FRAME_TIMER, seen ? FRAME_PERIOD_MS : kUnseenPeriodMs, nullptr);
         }
         Default();
@@ -169,8 +174,12 @@ class DemoDialogFrame : public sceneview::Dialog {
         if (placeholder == nullptr) return;
         sceneview::Rect rect;
         placeholder->GetClientRect(&rect);
-        sceneview::DrawingContext* target =
-            printTarget_ != nullptr ? printTarget_ : placeholder->GetDC();
+        // The tick's own context when it draws; the drawing area's released here otherwise.
+        sceneview::DrawingContext* const opened =
+            printTarget_ == nullptr && tickTarget_ == nullptr ? placeholder->GetDC() : nullptr;
+        sceneview::DrawingContext* target = printTarget_ != nullptr  ? printTarget_
+                                            : tickTarget_ != nullptr ? tickTarget_
+                                                                     : opened;
         if (target == nullptr) return;
         if (target != printTarget_) ++framesDrawn_;
         {
@@ -181,7 +190,7 @@ class DemoDialogFrame : public sceneview::Dialog {
             dc.TextOut(kHintPosition.x, kHintPosition.y, kHint.data(), int(kHint.size()));
             drawScene(dc);
         }
-        if (target != printTarget_) placeholder->ReleaseDC(target);
+        if (opened != nullptr) placeholder->ReleaseDC(opened);
     }
 
     // Adds the about entry, sets the icons, lets the program set up its controls and its scene.
@@ -212,5 +221,7 @@ class DemoDialogFrame : public sceneview::Dialog {
 
     sceneview::DrawingContext* printTarget_ =
         nullptr;  // where PrintFrame draws; null: the drawing area
+    // The frame tick's context of the drawing area while its frame is drawn; null otherwise.
+    sceneview::DrawingContext* tickTarget_ = nullptr;
     unsigned framesDrawn_ = 0;
 };

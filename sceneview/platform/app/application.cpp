@@ -13,10 +13,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QString>
+#include <QThreadPool>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +56,29 @@ void EndSession() {
     if (main != nullptr && main->IsWindow() && main->IsWindowVisible())
         main->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     QCoreApplication::exit(EXIT_SUCCESS);
+}
+
+// Qt's raster engine hands a blend of many lines (a group box's frame stretched over its height,
+// in the Fusion style) and large image conversions to the global thread pool, whose threads then
+// idle for half a minute. Our windows paint such things only as they first show: one helper
+// thread at a time does, and it ends as soon as its work is done, so the program keeps no thread
+// a plain Qt dialog does not.
+void KeepNoIdleWorkers() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(0);
+}
+
+// How long after start-up the windows have shown and painted themselves.
+constexpr int kSettledAfterMs = 1000;
+
+// Start-up frees much of what it builds the windows with (surfaces drawn before a window shows,
+// Qt's conversions of icons and style pixmaps), but the C library keeps those pages resident;
+// once the program has settled they go back to the system.
+void ReturnStartUpMemory() {
+#if defined(__GLIBC__)
+    QTimer::singleShot(kSettledAfterMs, [] { malloc_trim(0); });
+#endif
 }
 
 // A message Qt gave while the application was being made, with its context copied out.
@@ -166,6 +194,8 @@ int StartUp::Start(int& argc, char** argv) {
     // Qt set every category of the C locale from the environment; numbers are written and read
     // the same way whatever the user's language.
     std::setlocale(LC_NUMERIC, "C");
+    KeepNoIdleWorkers();
+    ReturnStartUpMemory();
 
     Application* app = Application::Instance();
     if (app == nullptr) return Fail("no application object: the program defines none");

@@ -205,7 +205,8 @@ HICON NativeWindow::SetIcon(HICON icon, bool big) {
     slot = icon;
     if (widget_ != nullptr && kind_ == Kind::Dialog) {
         QIcon shown;
-        for (HICON each : {bigIcon_, smallIcon_}) {
+        // One icon set for both sizes, as the programs set theirs, is added once.
+        for (HICON each : {bigIcon_, smallIcon_ != bigIcon_ ? smallIcon_ : nullptr}) {
             if (each == nullptr) continue;
             for (int i = 0; i < each->ImageCount(); ++i)
                 shown.addPixmap(QPixmap::fromImage(StaticWidget::ToQImage(each->GetImage(i))));
