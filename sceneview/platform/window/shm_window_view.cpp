@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #endif
 
 namespace sceneview {
@@ -107,6 +108,29 @@ void MakeNative(QWidget* widget) {
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
     widget->setAttribute(Qt::WA_NativeWindow);
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblingsStay);
+}
+
+xcb_atom_t AtomNamed(xcb_connection_t* connection, std::string_view name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, std::uint16_t(name.size()), name.data()),
+        nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Takes from the child window the names Qt gives every window it makes: a child with the
+// program's title, class and process would be one more of its windows to tools that look for
+// the program's windows by them (xdotool search), and to window managers.
+void DropTopLevelNames(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_atom_t names[] = {XCB_ATOM_WM_NAME,
+                                XCB_ATOM_WM_ICON_NAME,
+                                XCB_ATOM_WM_CLASS,
+                                AtomNamed(connection, "_NET_WM_NAME"),
+                                AtomNamed(connection, "_NET_WM_ICON_NAME"),
+                                AtomNamed(connection, "_NET_WM_PID")};
+    for (const xcb_atom_t name : names)
+        if (name != XCB_ATOM_NONE) xcb_delete_property(connection, window, name);
 }
 
 bool WholeRatio(double ratio) {
@@ -217,13 +241,13 @@ ShmWindowView::ShmWindowView() = default;
 ShmWindowView::~ShmWindowView() = default;
 
 ShmWindowView::Opened ShmWindowView::Begin(QWidget* widget, PixelBuffer* pixels) {
-    if (open_ || widget == nullptr || !widget->isVisible()) return Opened::kNo;
+    if (open_ || widget == nullptr || !widget->isVisible()) return Opened::No;
     const DevicePixels pixelsOf = DevicePixels::Of(widget);
     const Rect client = pixelsOf.ClientInWindow(widget);
     const int width = client.Width();
     const int height = client.Height();
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
-        return Opened::kNo;
+        return Opened::No;
     if (!decided_) {
         decided_ = true;
         ratio_ = pixelsOf.Ratio();
@@ -233,21 +257,22 @@ ShmWindowView::Opened ShmWindowView::Begin(QWidget* widget, PixelBuffer* pixels)
         // the dialog's device pixels round.
         if (!AllowedByEnvironment() || connection == nullptr || !WholeRatio(ratio_) ||
             top->internalWinId() == 0)
-            return Opened::kNo;
+            return Opened::No;
         const xcb_query_extension_reply_t* extension =
             xcb_get_extension_data(connection, &xcb_shm_id);
         if (extension == nullptr || extension->present == 0 ||
             !TakesOurPixels(connection, xcb_window_t(top->internalWinId())))
-            return Opened::kNo;
+            return Opened::No;
         auto server = std::make_unique<Server>();
         server->connection = connection;
         server->application = QCoreApplication::instance();
-        if (!server->Attach(BytesFor(width, height))) return Opened::kNo;
+        if (!server->Attach(BytesFor(width, height))) return Opened::No;
         MakeNative(widget);
         server->window = xcb_window_t(widget->winId());
+        DropTopLevelNames(connection, server->window);
         // Qt gives a child the visual of its window as a rule; should it not, the widget stays
         // native but is shown through Qt.
-        if (!TakesOurPixels(connection, server->window)) return Opened::kNo;
+        if (!TakesOurPixels(connection, server->window)) return Opened::No;
         server->gc = xcb_generate_id(connection);
         const std::uint32_t noExposures = 0;
         xcb_create_gc(connection, server->gc, server->window, XCB_GC_GRAPHICS_EXPOSURES,
@@ -257,7 +282,7 @@ ShmWindowView::Opened ShmWindowView::Begin(QWidget* widget, PixelBuffer* pixels)
     // A dialog moved to a screen of another ratio than its own: Qt scales its frames there.
     if (server_ == nullptr || widget->devicePixelRatioF() != ratio_ || pixelsOf.Ratio() != ratio_ ||
         xcb_window_t(widget->internalWinId()) != server_->window)
-        return Opened::kNo;
+        return Opened::No;
     server_->AwaitLastPut();
     const bool fresh = width != frame_.Width() || height != frame_.Height();
     if (BytesFor(width, height) > server_->capacity && !server_->Attach(BytesFor(width, height))) {
@@ -265,14 +290,14 @@ ShmWindowView::Opened ShmWindowView::Begin(QWidget* widget, PixelBuffer* pixels)
         server_.reset();
         frame_ = PixelBuffer();
         framePut_ = false;
-        return Opened::kNo;
+        return Opened::No;
     }
     auto* words = static_cast<std::uint32_t*>(server_->memory);
     frame_.Wrap(words, width, height, width);
     pixels->Wrap(words, width, height, width);
     if (fresh) framePut_ = false;
     open_ = true;
-    return fresh ? Opened::kFresh : Opened::kKept;
+    return fresh ? Opened::Fresh : Opened::Kept;
 }
 
 void ShmWindowView::End(bool put) {
@@ -293,7 +318,7 @@ ShmWindowView::~ShmWindowView() = default;
 
 ShmWindowView::Opened ShmWindowView::Begin(QWidget*, PixelBuffer*) {
     decided_ = true;
-    return Opened::kNo;
+    return Opened::No;
 }
 
 void ShmWindowView::End(bool) {

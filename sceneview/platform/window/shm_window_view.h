@@ -26,9 +26,9 @@ class ShmWindowView {
     ShmWindowView& operator=(const ShmWindowView&) = delete;
 
     enum class Opened {
-        kNo,     // not opened: the frame goes another way
-        kKept,   // the pixels hold the last frame
-        kFresh,  // a new segment (first frame, or a new size): its pixels are undefined
+        No,     // not opened: the frame goes another way
+        Kept,   // the pixels hold the last frame
+        Fresh,  // a new segment (first frame, or a new size): its pixels are undefined
     };
     // Points `pixels` at the segment, sized to `widget`'s client area in device pixels. The first
     // call decides, once for the view, whether the widget is shown this way; from then on it

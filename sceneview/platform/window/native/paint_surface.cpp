@@ -61,14 +61,14 @@ void PaintSurface::PrepareSurface() {
 DrawingContext* PaintSurface::AcquireDirect(Window* requester) {
     QWidget* widget = window_.Widget();
     switch (shm_.Begin(widget, &surface_.Pixels())) {
-        case ShmWindowView::Opened::kKept:
+        case ShmWindowView::Opened::Kept:
             surface_.TakeWrapped();
             return LendDirect(requester);
-        case ShmWindowView::Opened::kFresh:
+        case ShmWindowView::Opened::Fresh:
             surface_.TakeWrapped();
             PrepareSurface();
             return LendDirect(requester);
-        case ShmWindowView::Opened::kNo:
+        case ShmWindowView::Opened::No:
             break;
     }
     if (!direct_.Begin(widget, &surface_.Pixels())) return nullptr;
@@ -92,10 +92,10 @@ DrawingContext* PaintSurface::LendDirect(Window* requester) {
 void PaintSurface::EndDirect(bool drew) {
     if (shm_.IsOpen()) {
         shm_.End(drew);
-        if (drew) ShowFrameIn(Shown::kSegment);
+        if (drew) ShowFrameIn(Shown::Segment);
     } else {
         direct_.End(drew);
-        if (drew) ShowFrameIn(Shown::kStore);
+        if (drew) ShowFrameIn(Shown::Store);
     }
 }
 
@@ -120,7 +120,7 @@ void PaintSurface::ShowFrameIn(Shown where) {
     // While the store or the segment holds our frame, Qt must not paint the window's background
     // under it.
     if (QWidget* widget = window_.Widget())
-        widget->setAttribute(Qt::WA_OpaquePaintEvent, where != Shown::kNowhere);
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, where != Shown::Nowhere);
 }
 
 bool PaintSurface::LeftScreen() {
@@ -144,7 +144,7 @@ DrawingContext* PaintSurface::AcquireDC(Window* requester) {
         if (DrawingContext* dc = AcquireDirect(requester)) return dc;
         // Neither takes the frames now (the window went to a screen of another ratio, or was
         // hidden): from now on the surface is what the window shows.
-        if (shown_ != Shown::kNowhere) ShowFrameIn(Shown::kNowhere);
+        if (shown_ != Shown::Nowhere) ShowFrameIn(Shown::Nowhere);
     }
     if (FitSurface()) PrepareSurface();
     return surface_.Acquire(requester);
@@ -197,12 +197,12 @@ void PaintSurface::PaintDefault() {
     }
     if (paintedDefault_) return;
     paintedDefault_ = true;
-    if (shown_ == Shown::kStore) {
+    if (shown_ == Shown::Store) {
         // The frame is in the store already; only a paint elsewhere (a grab) needs it copied.
         QPainter painter(widget);
         if (!BackingStoreView::PaintsIntoStore(painter, widget))
             BackingStoreView::DrawStoredPart(painter, widget);
-    } else if (shown_ == Shown::kSegment) {
+    } else if (shown_ == Shown::Segment) {
         // The area's own window was exposed, or a grab: the frame is drawn again from the segment.
         QPainter painter(widget);
         painter.drawImage(QPoint(0, 0), shm_.LastFrame());
@@ -229,7 +229,7 @@ void PaintSurface::HandlePaint(QPaintEvent* event) {
 
 void PaintSurface::HandleResize() {
     surface_.Invalidate();
-    if (shown_ != Shown::kNowhere) ShowFrameIn(Shown::kNowhere);
+    if (shown_ != Shown::Nowhere) ShowFrameIn(Shown::Nowhere);
 }
 
 }  // namespace sceneview

@@ -58,7 +58,7 @@ class PaintSurface {
     bool FitSurface();
     void PrepareSurface();
     // Where the latest frame is held for the window's own repaints.
-    enum class Shown { kNowhere, kStore, kSegment };
+    enum class Shown { Nowhere, Store, Segment };
     DrawingContext* AcquireDirect(Window* requester);
     DrawingContext* LendDirect(Window* requester);
     int ReleaseDirect(DrawingContext* dc);
@@ -83,7 +83,7 @@ class PaintSurface {
     DrawingContext* directDc_ = nullptr;  // the context drawing into the open segment or store
     std::uint64_t writesAtAcquire_ = 0;
     bool nestedDrew_ = false;  // another context drew while it was open
-    Shown shown_ = Shown::kNowhere;
+    Shown shown_ = Shown::Nowhere;
 };
 
 }  // namespace sceneview
