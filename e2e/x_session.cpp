@@ -108,7 +108,7 @@ std::optional<unsigned long> Program::WaitForWindow(const std::string& title, in
     return WaitForTitle(title, timeoutMs, this);
 }
 
-XServer::XServer(const std::vector<std::string>& screens) {
+XServer::XServer(const std::vector<std::string>& screens, const std::vector<std::string>& options) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) return;
     std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-nolisten",
@@ -121,6 +121,7 @@ XServer::XServer(const std::vector<std::string>& screens) {
         args.push_back(std::to_string(i));
         args.push_back(screens[i]);
     }
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -47,11 +47,13 @@ class Program {
     std::optional<int> status_;
 };
 
-// An X server of a test's own (Xvfb) with the screens given ("1280x1024x24" each), on a display
-// number the server picks itself; stopped when the object goes.
+// An X server of a test's own (Xvfb) with the screens given ("1280x1024x24" each) and any further
+// `options` of the server ("-extension", "MIT-SHM"), on a display number the server picks itself;
+// stopped when the object goes.
 class XServer {
   public:
-    explicit XServer(const std::vector<std::string>& screens);
+    explicit XServer(const std::vector<std::string>& screens,
+                     const std::vector<std::string>& options = {});
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -10,7 +10,7 @@ group=${1:-all}
 
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-wayland
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev libxcb-shm0-dev qt6-wayland
     qt6-svg-dev
     fonts-dejavu-core
     x11-utils

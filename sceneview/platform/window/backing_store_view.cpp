@@ -41,6 +41,9 @@ QRect PartOf(const QWidget* widget, const DevicePixels& pixels) {
 bool BackingStoreView::Begin(QWidget* widget, PixelBuffer* pixels) {
     if (IsOpen() || widget == nullptr || !widget->isVisible()) return false;
     QWidget* top = widget->window();
+    // A widget with an X window of its own is shown from its own part of the store, which a
+    // flush of the top-level window does not reach.
+    if (widget != top && widget->internalWinId() != 0) return false;
     QBackingStore* store = top->backingStore();
     const DevicePixels pixelsOf = DevicePixels::Of(widget);
     // A window moved to a screen of another ratio than its dialog's has a store at that other

@@ -21,7 +21,8 @@ class BackingStoreView {
   public:
     // Opens `widget`'s part of its window's backing store and points `pixels` at it. False, with
     // nothing opened, where that cannot be done: no store of raster pixels yet, the widget not
-    // shown or not wholly inside it, or a store at another pixel ratio than the widget's dialog.
+    // shown or not wholly inside it, a widget with a native window of its own, or a store at
+    // another pixel ratio than the widget's dialog.
     bool Begin(QWidget* widget, PixelBuffer* pixels);
     // Closes what Begin opened; with `flush`, the widget's part reaches the screen.
     void End(bool flush);

@@ -59,11 +59,27 @@ void PaintSurface::PrepareSurface() {
 }
 
 DrawingContext* PaintSurface::AcquireDirect(Window* requester) {
-    if (!direct_.Begin(window_.Widget(), &surface_.Pixels())) return nullptr;
+    QWidget* widget = window_.Widget();
+    switch (shm_.Begin(widget, &surface_.Pixels())) {
+        case ShmWindowView::Opened::Kept:
+            surface_.TakeWrapped();
+            return LendDirect(requester);
+        case ShmWindowView::Opened::Fresh:
+            surface_.TakeWrapped();
+            PrepareSurface();
+            return LendDirect(requester);
+        case ShmWindowView::Opened::No:
+            break;
+    }
+    if (!direct_.Begin(widget, &surface_.Pixels())) return nullptr;
     surface_.TakeWrapped();
+    return LendDirect(requester);
+}
+
+DrawingContext* PaintSurface::LendDirect(Window* requester) {
     DrawingContext* dc = surface_.Acquire(requester);
     if (dc == nullptr) {
-        direct_.End(false);
+        EndDirect(false);
         surface_.DropWrapped();
         return nullptr;
     }
@@ -73,9 +89,19 @@ DrawingContext* PaintSurface::AcquireDirect(Window* requester) {
     return dc;
 }
 
+void PaintSurface::EndDirect(bool drew) {
+    if (shm_.IsOpen()) {
+        shm_.End(drew);
+        if (drew) ShowFrameIn(Shown::Segment);
+    } else {
+        direct_.End(drew);
+        if (drew) ShowFrameIn(Shown::Store);
+    }
+}
+
 int PaintSurface::ReleaseDirect(DrawingContext* dc) {
     if (dc != directDc_) {
-        // A second context out over the same open store: whatever it drew is flushed with the
+        // A second context out over the same open pixels: whatever it drew is shown with the
         // first one's.
         if (!surface_.Release(dc)) return 0;
         nestedDrew_ = true;
@@ -83,17 +109,18 @@ int PaintSurface::ReleaseDirect(DrawingContext* dc) {
     }
     const bool drew = nestedDrew_ || dc->outputHandle->Writes() != writesAtAcquire_;
     surface_.Release(dc);
-    direct_.End(drew);
+    EndDirect(drew);
     surface_.DropWrapped();
     directDc_ = nullptr;
-    if (drew) ShowDirectFrame(true);
     return 1;
 }
 
-void PaintSurface::ShowDirectFrame(bool shown) {
-    directShown_ = shown;
-    // While the store holds our frame, Qt must not paint the window's background under it.
-    if (QWidget* widget = window_.Widget()) widget->setAttribute(Qt::WA_OpaquePaintEvent, shown);
+void PaintSurface::ShowFrameIn(Shown where) {
+    shown_ = where;
+    // While the store or the segment holds our frame, Qt must not paint the window's background
+    // under it.
+    if (QWidget* widget = window_.Widget())
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, where != Shown::Nowhere);
 }
 
 bool PaintSurface::LeftScreen() {
@@ -113,11 +140,11 @@ DrawingContext* PaintSurface::AcquireDC(Window* requester) {
     if (widget == nullptr) return nullptr;
     // Drawing nobody can see costs nothing: no surface, no copy, no flush.
     if (LeftScreen()) return unseen_.Acquire(requester);
-    if (drawingStays_ && !direct_.IsOpen() && paintEvent_ == nullptr) {
+    if (drawingStays_ && !direct_.IsOpen() && !shm_.IsOpen() && paintEvent_ == nullptr) {
         if (DrawingContext* dc = AcquireDirect(requester)) return dc;
-        // The store no longer takes the frames (the window went to a screen of another ratio, or
-        // was hidden): from now on the surface is what the window shows.
-        if (directShown_) ShowDirectFrame(false);
+        // Neither takes the frames now (the window went to a screen of another ratio, or was
+        // hidden): from now on the surface is what the window shows.
+        if (shown_ != Shown::Nowhere) ShowFrameIn(Shown::Nowhere);
     }
     if (FitSurface()) PrepareSurface();
     return surface_.Acquire(requester);
@@ -125,7 +152,7 @@ DrawingContext* PaintSurface::AcquireDC(Window* requester) {
 
 int PaintSurface::ReleaseDC(DrawingContext* dc) {
     if (unseen_.Release(dc)) return 1;
-    if (direct_.IsOpen()) return ReleaseDirect(dc);
+    if (direct_.IsOpen() || shm_.IsOpen()) return ReleaseDirect(dc);
     if (!surface_.Release(dc)) return 0;
     // A group box shows the program's drawing from now on; other windows show it until they
     // next paint themselves.
@@ -170,11 +197,15 @@ void PaintSurface::PaintDefault() {
     }
     if (paintedDefault_) return;
     paintedDefault_ = true;
-    if (directShown_) {
+    if (shown_ == Shown::Store) {
         // The frame is in the store already; only a paint elsewhere (a grab) needs it copied.
         QPainter painter(widget);
         if (!BackingStoreView::PaintsIntoStore(painter, widget))
             BackingStoreView::DrawStoredPart(painter, widget);
+    } else if (shown_ == Shown::Segment) {
+        // The area's own window was exposed, or a grab: the frame is drawn again from the segment.
+        QPainter painter(widget);
+        painter.drawImage(QPoint(0, 0), shm_.LastFrame());
     } else if (surface_.ShownAlways())
         DrawSurface();
     else
@@ -198,7 +229,7 @@ void PaintSurface::HandlePaint(QPaintEvent* event) {
 
 void PaintSurface::HandleResize() {
     surface_.Invalidate();
-    if (directShown_) ShowDirectFrame(false);
+    if (shown_ != Shown::Nowhere) ShowFrameIn(Shown::Nowhere);
 }
 
 }  // namespace sceneview

@@ -8,6 +8,7 @@
 
 #include <sceneview/platform/draw/win_types.h>
 #include <sceneview/platform/window/backing_store_view.h>
+#include <sceneview/platform/window/shm_window_view.h>
 #include <sceneview/platform/window/window_surface.h>
 
 #include <cstdint>
@@ -56,9 +57,13 @@ class PaintSurface {
     // Sizes the surface to the client area in device pixels; true when it must be made again.
     bool FitSurface();
     void PrepareSurface();
+    // Where the latest frame is held for the window's own repaints.
+    enum class Shown { Nowhere, Store, Segment };
     DrawingContext* AcquireDirect(Window* requester);
+    DrawingContext* LendDirect(Window* requester);
     int ReleaseDirect(DrawingContext* dc);
-    void ShowDirectFrame(bool shown);
+    void EndDirect(bool drew);
+    void ShowFrameIn(Shown where);
 
     NativeWindow& window_;
     bool drawingStays_;
@@ -69,14 +74,16 @@ class PaintSurface {
     bool paintedDefault_ = false;
     bool renderingOwnLook_ = false;
 
-    // A drawing area's frames go straight into the window's backing store: the context from
-    // GetDC draws there, ReleaseDC flushes that region when something was drawn, and the store
-    // keeps the frame for the window's own repaints.
+    // A drawing area's frames go straight to the screen: on X11 with shared memory, into a
+    // segment put to the area's own X window (shm_); else into the window's backing store
+    // (direct_). The context from GetDC draws there, ReleaseDC shows it when something was
+    // drawn, and the segment or the store keeps the frame for the window's own repaints.
+    ShmWindowView shm_;
     BackingStoreView direct_;
-    DrawingContext* directDc_ = nullptr;  // the context drawing into the open store
+    DrawingContext* directDc_ = nullptr;  // the context drawing into the open segment or store
     std::uint64_t writesAtAcquire_ = 0;
-    bool nestedDrew_ = false;   // another context drew while the store was open
-    bool directShown_ = false;  // the store holds the latest frame
+    bool nestedDrew_ = false;  // another context drew while it was open
+    Shown shown_ = Shown::Nowhere;
 };
 
 }  // namespace sceneview

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 
 // The windowing tests' main: a QApplication on the offscreen platform, so the real widgets run
-// headless, and a check that every test gives back the device contexts its windows made.
+// headless (or on xcb, for the tests of an X server's own paths), and a check that every test gives
+// back the device contexts its windows made.
 
 #include <gtest/gtest.h>
 #include <sceneview/platform/draw/gdi_objects.h>
 
 #include <QApplication>
 #include <cstdlib>
+
+#ifndef SCENEVIEW_TEST_PLATFORM
+#define SCENEVIEW_TEST_PLATFORM "offscreen"
+#endif
 
 using namespace sceneview;
 
@@ -27,8 +32,9 @@ class ContextLeakCheck : public testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Chosen by the test, never by the programs: no display needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Chosen by the test, never by the programs: no display needed, but for the tests of what
+    // only an X server does.
+    setenv("QT_QPA_PLATFORM", SCENEVIEW_TEST_PLATFORM, 1);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new ContextLeakCheck);
