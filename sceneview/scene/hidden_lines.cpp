@@ -7,13 +7,14 @@
 #include <sceneview/scene/scene_view.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace sceneview {
@@ -263,6 +264,59 @@ void CoverNarrow(float* depth, int width, const DepthPoint& a, const DepthPoint&
 #endif
 }
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#define SCENEVIEW_HIDDEN_AVX512 1
+constexpr int kWideGroup = 16;
+
+// CoverNarrow for a triangle fewer than kWideGroup columns wide, a row as one register of
+// sixteen pixels with masks: the masked load and store touch only the pixels that change. Only
+// "avx512f": without FMA the sums round as CoverNarrow's do.
+__attribute__((target("avx512f"))) void CoverNarrowAvx512(float* depth, int width,
+                                                          const DepthPoint& a, const DepthPoint& b,
+                                                          const DepthPoint& c, int left, int right,
+                                                          int top, int bottom, const Plane& plane) {
+    const EdgeFunction edges[3] = {EdgeFunction(a, b, left, top), EdgeFunction(b, c, left, top),
+                                   EdgeFunction(c, a, left, top)};
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i ab = _mm512_add_epi32(_mm512_set1_epi32(edges[0].atOrigin),
+                                  _mm512_mullo_epi32(lanes, _mm512_set1_epi32(edges[0].perColumn)));
+    __m512i bc = _mm512_add_epi32(_mm512_set1_epi32(edges[1].atOrigin),
+                                  _mm512_mullo_epi32(lanes, _mm512_set1_epi32(edges[1].perColumn)));
+    __m512i ca = _mm512_add_epi32(_mm512_set1_epi32(edges[2].atOrigin),
+                                  _mm512_mullo_epi32(lanes, _mm512_set1_epi32(edges[2].perColumn)));
+    const __m512i abDown = _mm512_set1_epi32(edges[0].perRow);
+    const __m512i bcDown = _mm512_set1_epi32(edges[1].perRow);
+    const __m512i caDown = _mm512_set1_epi32(edges[2].perRow);
+    const __m512 across = _mm512_add_ps(
+        _mm512_set1_ps(float(plane.At(double(left), double(top)))),
+        _mm512_mul_ps(_mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                      _mm512_set1_ps(float(plane.gx))));
+    const __m512 perRowDepth = _mm512_set1_ps(float(plane.gy));
+    const __mmask16 columns = __mmask16((1u << (right - left + 1)) - 1);
+    const __m512i zero = _mm512_setzero_si512();
+    constexpr int kOr = 0xFE;  // a | b | c
+    float rowsDown = 0.0f;     // whole numbers, exact
+    float* at = depth + std::size_t(top) * std::size_t(width) + std::size_t(left);
+    for (int y = top; y <= bottom; ++y, rowsDown += 1.0f, at += width) {
+        // Inside where no edge function is negative: where their OR has no sign bit.
+        const __m512i any = _mm512_ternarylogic_epi32(ab, bc, ca, kOr);
+        const __mmask16 inside = _mm512_mask_cmpge_epi32_mask(columns, any, zero);
+        const __m512 depths =
+            _mm512_add_ps(across, _mm512_mul_ps(perRowDepth, _mm512_set1_ps(rowsDown)));
+        const __m512 old = _mm512_maskz_loadu_ps(inside, at);
+        _mm512_mask_storeu_ps(at, inside, _mm512_mask_min_ps(old, inside, depths, old));
+        ab = _mm512_add_epi32(ab, abDown);
+        bc = _mm512_add_epi32(bc, bcDown);
+        ca = _mm512_add_epi32(ca, caDown);
+    }
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+#endif
+
 // x of the edge from p to q in row y, for p.y <= y <= q.y and p.y < q.y.
 double EdgeX(const DepthPoint& p, const DepthPoint& q, double y) {
     return double(p.x) + double(i64(q.x) - p.x) * (y - double(p.y)) / double(i64(q.y) - p.y);
@@ -303,12 +357,15 @@ Span CoverWide(float* depth, int width, int height, const DepthPoint& pa, const 
     return covered;
 }
 
+constexpr int kWordSteps = 64;
+
 // A line's pixels in the depth buffer, from step `from` on, as the raster steps them, with the
 // line's depth at each: affine along the line, so interpolated by the step.
 struct DepthWalk {
     DepthWalk(const LineGeometry& g, i64 from, const float* depth, int width, float depthA,
               float depthB)
-        : step(from),
+        : depth(depth),
+          step(from),
           error(from == 0 ? i64(g.major) : g.ErrorAt(from)),
           errorStep(i64(2 * g.minor)),
           errorLimit(i64(2 * g.major)),
@@ -320,22 +377,30 @@ struct DepthWalk {
         const i64 minor = g.minor0 + g.minorSign * (from == 0 ? 0 : g.MinorAt(from));
         const i64 x = g.xMajor ? major : minor;
         const i64 y = g.xMajor ? minor : major;
-        at = depth + y * std::ptrdiff_t(width) + x;
+        at = y * std::ptrdiff_t(width) + x;
     }
 
-    // The line's depth at the current step.
-    float Depth() const { return float(depth0 + depthStep * double(step)); }
-    bool Hidden() const { return Depth() > *at; }
-    // Only while the next step's pixel lies inside the buffer.
-    void Next() {
-        error += errorStep;
-        const bool moves = error >= errorLimit;
-        error -= moves ? errorLimit : 0;
-        at += majorStep + (moves ? minorStep : 0);
-        ++step;
+    // Which of the next n (1 to kWordSteps) steps are hidden, bit k for the k-th; ends on the
+    // step after them. Only while their pixels lie inside the buffer.
+    std::uint64_t HiddenSteps(int n) {
+        std::uint64_t hidden = 0;
+        double s = double(step);  // whole numbers, exact
+        for (int k = 0; k < n; ++k, s += 1.0) {
+            const float lineDepth = float(depth0 + depthStep * s);
+            hidden |= std::uint64_t(lineDepth > depth[at]) << k;
+            error += errorStep;
+            const bool moves = error >= errorLimit;
+            error -= moves ? errorLimit : 0;
+            at += majorStep + (moves ? minorStep : 0);
+        }
+        step += n;
+        return hidden;
     }
 
-    const float* at = nullptr;
+    const float* depth;
+    // The current step's pixel, an index into depth: an index, not a pointer, may run past the
+    // buffer after the last step.
+    std::ptrdiff_t at = 0;
     i64 step;
     i64 error;
     i64 errorStep;
@@ -440,7 +505,14 @@ void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const 
     const Plane plane{double(pa.x), double(pa.y), da + bias, gx, gy};
 
     Span covered{left, right};
-    if (maxX - minX < kNarrowest && maxY - minY <= kTallest) {
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+    if (maxX - minX < kWideGroup && maxY - minY <= kTallest && HasAvx512()) {
+        const bool turn = area2 < 0;
+        CoverNarrowAvx512(depth_.data(), width_, pa, turn ? pc : pb, turn ? pb : pc, left, right,
+                          top, bottom, plane);
+    } else
+#endif
+        if (maxX - minX < kNarrowest && maxY - minY <= kTallest) {
         // Counter-clockwise in the frame's axes, so that inside is where every edge function is
         // at least 0.
         const bool turn = area2 < 0;
@@ -491,24 +563,39 @@ void HiddenLines::DrawLine(DrawingContext& dc, const DepthPoint& a, const DepthP
     i64 lo = 0, hi = count - 1;
     if (!inside && !g.InsideSteps(width_, height_, &lo, &hi)) return whole();
 
+    // The hidden steps a word at a time, found without a branch on the picture; the visible
+    // stretches between them are drawn as they end.
     DepthWalk walk(g, lo, depth_.data(), width_, a.depth, b.depth);
-    while (!walk.Hidden()) {
-        if (walk.step == hi) return whole();
-        walk.Next();
-    }
-    // The first hidden step is found; from here on each visible stretch is drawn as it ends.
-    i64 visibleFrom = walk.step > lo ? lo : -1;
-    for (;;) {
-        const bool hidden = walk.Hidden();
-        if (hidden && visibleFrom >= 0) {
-            DrawSteps(dc, g, visibleFrom, walk.step);
-            visibleFrom = -1;
-        } else if (!hidden && visibleFrom < 0) {
-            visibleFrom = walk.step;
+    i64 visibleFrom = lo;  // start of the current visible stretch, or -1 within a hidden one
+    bool anyHidden = false;
+    for (i64 chunk = lo; chunk <= hi; chunk += kWordSteps) {
+        const int n = int(std::min<i64>(kWordSteps, hi - chunk + 1));
+        const std::uint64_t hidden = walk.HiddenSteps(n);
+        if (hidden == 0) {
+            if (visibleFrom < 0) visibleFrom = chunk;
+            continue;
         }
-        if (walk.step == hi) break;
-        walk.Next();
+        anyHidden = true;
+        const std::uint64_t inChunk =
+            n == kWordSteps ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+        int k = 0;
+        while (k < n) {
+            const std::uint64_t ahead = inChunk & ~((std::uint64_t(1) << k) - 1);
+            if (visibleFrom >= 0) {
+                const std::uint64_t next = hidden & ahead;
+                if (next == 0) break;
+                k = std::countr_zero(next);
+                if (chunk + k > visibleFrom) DrawSteps(dc, g, visibleFrom, chunk + k);
+                visibleFrom = -1;
+            } else {
+                const std::uint64_t next = ~hidden & ahead;
+                if (next == 0) break;
+                k = std::countr_zero(next);
+                visibleFrom = chunk + k;
+            }
+        }
     }
+    if (!anyHidden) return whole();
     if (visibleFrom >= 0) DrawSteps(dc, g, visibleFrom, hi + 1);
 }
 
