@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -387,15 +386,12 @@ Span CoverWide(float* depth, int width, int height, const DepthPoint& pa, const 
     return covered;
 }
 
-constexpr int kWordSteps = 64;
-
 // A line's pixels in the depth buffer, from step `from` on, as the raster steps them, with the
 // line's depth at each: affine along the line, so interpolated by the step.
 struct DepthWalk {
     DepthWalk(const LineGeometry& g, i64 from, const float* depth, int width, float depthA,
               float depthB)
-        : depth(depth),
-          step(from),
+        : step(from),
           error(from == 0 ? i64(g.major) : g.ErrorAt(from)),
           errorStep(i64(2 * g.minor)),
           errorLimit(i64(2 * g.major)),
@@ -407,30 +403,22 @@ struct DepthWalk {
         const i64 minor = g.minor0 + g.minorSign * (from == 0 ? 0 : g.MinorAt(from));
         const i64 x = g.xMajor ? major : minor;
         const i64 y = g.xMajor ? minor : major;
-        at = y * std::ptrdiff_t(width) + x;
+        at = depth + y * std::ptrdiff_t(width) + x;
     }
 
-    // Which of the next n (1 to kWordSteps) steps are hidden, bit k for the k-th; ends on the
-    // step after them. Only while their pixels lie inside the buffer.
-    std::uint64_t HiddenSteps(int n) {
-        std::uint64_t hidden = 0;
-        double s = double(step);  // whole numbers, exact
-        for (int k = 0; k < n; ++k, s += 1.0) {
-            const float lineDepth = float(depth0 + depthStep * s);
-            hidden |= std::uint64_t(lineDepth > depth[at]) << k;
-            error += errorStep;
-            const bool moves = error >= errorLimit;
-            error -= moves ? errorLimit : 0;
-            at += majorStep + (moves ? minorStep : 0);
-        }
-        step += n;
-        return hidden;
+    // The line's depth at the current step.
+    float Depth() const { return float(depth0 + depthStep * double(step)); }
+    bool Hidden() const { return Depth() > *at; }
+    // Only while the next step's pixel lies inside the buffer.
+    void Next() {
+        error += errorStep;
+        const bool moves = error >= errorLimit;
+        error -= moves ? errorLimit : 0;
+        at += majorStep + (moves ? minorStep : 0);
+        ++step;
     }
 
-    const float* depth;
-    // The current step's pixel, an index into depth: an index, not a pointer, may run past the
-    // buffer after the last step.
-    std::ptrdiff_t at = 0;
+    const float* at = nullptr;
     i64 step;
     i64 error;
     i64 errorStep;
@@ -727,39 +715,24 @@ void HiddenLines::DrawLine(DrawingContext& dc, const DepthPoint& a, const DepthP
     i64 lo = 0, hi = count - 1;
     if (!inside && !g.InsideSteps(width_, height_, &lo, &hi)) return whole();
 
-    // The hidden steps a word at a time, found without a branch on the picture; the visible
-    // stretches between them are drawn as they end.
     DepthWalk walk(g, lo, depth_.data(), width_, a.depth, b.depth);
-    i64 visibleFrom = lo;  // start of the current visible stretch, or -1 within a hidden one
-    bool anyHidden = false;
-    for (i64 chunk = lo; chunk <= hi; chunk += kWordSteps) {
-        const int n = int(std::min<i64>(kWordSteps, hi - chunk + 1));
-        const std::uint64_t hidden = walk.HiddenSteps(n);
-        if (hidden == 0) {
-            if (visibleFrom < 0) visibleFrom = chunk;
-            continue;
-        }
-        anyHidden = true;
-        const std::uint64_t inChunk =
-            n == kWordSteps ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
-        int k = 0;
-        while (k < n) {
-            const std::uint64_t ahead = inChunk & ~((std::uint64_t(1) << k) - 1);
-            if (visibleFrom >= 0) {
-                const std::uint64_t next = hidden & ahead;
-                if (next == 0) break;
-                k = std::countr_zero(next);
-                if (chunk + k > visibleFrom) DrawSteps(dc, g, visibleFrom, chunk + k);
-                visibleFrom = -1;
-            } else {
-                const std::uint64_t next = ~hidden & ahead;
-                if (next == 0) break;
-                k = std::countr_zero(next);
-                visibleFrom = chunk + k;
-            }
-        }
+    while (!walk.Hidden()) {
+        if (walk.step == hi) return whole();
+        walk.Next();
     }
-    if (!anyHidden) return whole();
+    // The first hidden step is found; from here on each visible stretch is drawn as it ends.
+    i64 visibleFrom = walk.step > lo ? lo : -1;
+    for (;;) {
+        const bool hidden = walk.Hidden();
+        if (hidden && visibleFrom >= 0) {
+            DrawSteps(dc, g, visibleFrom, walk.step);
+            visibleFrom = -1;
+        } else if (!hidden && visibleFrom < 0) {
+            visibleFrom = walk.step;
+        }
+        if (walk.step == hi) break;
+        walk.Next();
+    }
     if (visibleFrom >= 0) DrawSteps(dc, g, visibleFrom, hi + 1);
 }
 
