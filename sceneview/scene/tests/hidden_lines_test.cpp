@@ -117,11 +117,13 @@ std::string PathName(Path path) {
 }
 
 class OnPath {
+  public:
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
+
   protected:
     explicit OnPath(Path path) { HiddenLinesForcePortable(path == Path::Portable); }
     ~OnPath() { HiddenLinesForcePortable(false); }
-    OnPath(const OnPath&) = delete;
-    OnPath& operator=(const OnPath&) = delete;
 };
 
 class HiddenLinesOnEachPath : public ::testing::TestWithParam<Path>, private OnPath {
