@@ -77,13 +77,14 @@ void DemoDialog::DrawFrame() {
     DrawOnPlaceholder([this](BufferedDC& dc) {
         ComputeHeights(vertices, columns, rows, phase);
         phase = NextPhase(phase);
-        ProjectVertices(view, vertices, columns, rows);
         Pen wirePen(PS_SOLID, kWireWidth, kWireColour);
         Pen* previousPen = dc.SelectObject(&wirePen);
         const DepthCue cue = depthCueFar < 1.0f ? DepthCue::ForBox(view, depthCueFar) : DepthCue();
         if (hiddenLines || cue.IsOn()) {
+            // HiddenLines projects the grid itself; the vertices' own pixels are not drawn.
             DrawMeshWithDepth(dc, cue);
         } else {
+            ProjectVertices(view, vertices, columns, rows);
             DrawWireframe(dc, vertices, columns, rows);
         }
         dc.SelectObject(previousPen);

@@ -4,16 +4,18 @@
 #include <sceneview/platform/draw/line_steps.h>
 #include <sceneview/platform/draw/pixel.h>
 #include <sceneview/scene/hidden_lines.h>
+#include <sceneview/scene/hidden_lines_paths.h>
 #include <sceneview/scene/scene_view.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace sceneview {
@@ -170,6 +172,23 @@ struct Span {
     int last;
 };
 
+// A triangle set up to be covered: corners counter-clockwise, its extent (minX to maxY) and that
+// extent clipped to the frame (left to bottom), its depth plane.
+struct Triangle {
+    const DepthPoint* a;
+    const DepthPoint* b;
+    const DepthPoint* c;
+    int minX;
+    int maxX;
+    int minY;
+    int maxY;
+    int left;
+    int right;
+    int top;
+    int bottom;
+    Plane plane;
+};
+
 // Triangles of a mesh are mostly a few pixels across. One narrower than kNarrowest columns is
 // tested pixel by pixel with exact integer edge functions, a row of it as at most two groups of
 // kGroup pixels with no branch on its shape; its height is limited so those functions fit an
@@ -263,6 +282,70 @@ void CoverNarrow(float* depth, int width, const DepthPoint& a, const DepthPoint&
 #endif
 }
 
+#if defined(__SSE2__) && defined(__GNUC__)
+#define SCENEVIEW_HIDDEN_AVX512 1
+constexpr int kWideGroup = 16;
+
+// CoverNarrow for a triangle fewer than kWideGroup columns wide, a row as one register of
+// sixteen pixels with masks: the masked load and store touch only the pixels that change. Only
+// "avx512f": without FMA the sums round as CoverNarrow's do.
+__attribute__((target("avx512f"))) void CoverNarrowAvx512(float* depth, int width,
+                                                          const DepthPoint& a, const DepthPoint& b,
+                                                          const DepthPoint& c, int left, int right,
+                                                          int top, int bottom, const Plane& plane) {
+    const EdgeFunction edges[3] = {EdgeFunction(a, b, left, top), EdgeFunction(b, c, left, top),
+                                   EdgeFunction(c, a, left, top)};
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i ab = _mm512_add_epi32(_mm512_set1_epi32(edges[0].atOrigin),
+                                  _mm512_mullo_epi32(lanes, _mm512_set1_epi32(edges[0].perColumn)));
+    __m512i bc = _mm512_add_epi32(_mm512_set1_epi32(edges[1].atOrigin),
+                                  _mm512_mullo_epi32(lanes, _mm512_set1_epi32(edges[1].perColumn)));
+    __m512i ca = _mm512_add_epi32(_mm512_set1_epi32(edges[2].atOrigin),
+                                  _mm512_mullo_epi32(lanes, _mm512_set1_epi32(edges[2].perColumn)));
+    const __m512i abDown = _mm512_set1_epi32(edges[0].perRow);
+    const __m512i bcDown = _mm512_set1_epi32(edges[1].perRow);
+    const __m512i caDown = _mm512_set1_epi32(edges[2].perRow);
+    const __m512 across = _mm512_add_ps(
+        _mm512_set1_ps(float(plane.At(double(left), double(top)))),
+        _mm512_mul_ps(_mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                      _mm512_set1_ps(float(plane.gx))));
+    const __m512 perRowDepth = _mm512_set1_ps(float(plane.gy));
+    const __mmask16 columns = __mmask16((1u << (right - left + 1)) - 1);
+    const __m512i zero = _mm512_setzero_si512();
+    constexpr int kOr = 0xFE;  // a | b | c
+    float rowsDown = 0.0f;     // whole numbers, exact
+    float* at = depth + std::size_t(top) * std::size_t(width) + std::size_t(left);
+    for (int y = top; y <= bottom; ++y, rowsDown += 1.0f, at += width) {
+        // Inside where no edge function is negative: where their OR has no sign bit.
+        const __m512i any = _mm512_ternarylogic_epi32(ab, bc, ca, kOr);
+        const __mmask16 inside = _mm512_mask_cmpge_epi32_mask(columns, any, zero);
+        const __m512 depths =
+            _mm512_add_ps(across, _mm512_mul_ps(perRowDepth, _mm512_set1_ps(rowsDown)));
+        const __m512 old = _mm512_maskz_loadu_ps(inside, at);
+        _mm512_mask_storeu_ps(at, inside, _mm512_mask_min_ps(old, inside, depths, old));
+        ab = _mm512_add_epi32(ab, abDown);
+        bc = _mm512_add_epi32(bc, bcDown);
+        ca = _mm512_add_epi32(ca, caDown);
+    }
+}
+
+#endif
+
+std::atomic<bool> portableOnly{false};
+
+bool HasAvx512() {
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+#else
+    return false;
+#endif
+}
+
+bool UseAvx512() {
+    return HasAvx512() && !portableOnly.load(std::memory_order_relaxed);
+}
+
 // x of the edge from p to q in row y, for p.y <= y <= q.y and p.y < q.y.
 double EdgeX(const DepthPoint& p, const DepthPoint& q, double y) {
     return double(p.x) + double(i64(q.x) - p.x) * (y - double(p.y)) / double(i64(q.y) - p.y);
@@ -350,7 +433,155 @@ bool Finite(const DepthPoint& p) {
     return std::isfinite(p.depth);
 }
 
+// Sets t up for pa, pb, pc in a width x height frame: false where it covers nothing.
+bool Prepare(const DepthPoint& pa, const DepthPoint& pb, const DepthPoint& pc, int width,
+             int height, float rangeBias, Triangle* t) {
+    if (!Finite(pa) || !Finite(pb) || !Finite(pc)) return false;
+    const int minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
+    const int minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
+    if (minX < -HiddenLines::kMaxCornerOffset || minY < -HiddenLines::kMaxCornerOffset ||
+        maxX > width + HiddenLines::kMaxCornerOffset ||
+        maxY > height + HiddenLines::kMaxCornerOffset)
+        return false;
+    const int left = std::max(minX, 0), right = std::min(maxX, width - 1);
+    const int top = std::max(minY, 0), bottom = std::min(maxY, height - 1);
+    if (left > right || top > bottom) return false;
+    const i64 area2 =
+        (i64(pb.x) - pa.x) * (i64(pc.y) - pa.y) - (i64(pc.x) - pa.x) * (i64(pb.y) - pa.y);
+    if (area2 == 0) return false;
+
+    const double da = pa.depth, db = pb.depth, dc = pc.depth;
+    const double perArea = 1.0 / double(area2);
+    const double gx =
+        ((db - da) * double(i64(pc.y) - pa.y) - (dc - da) * double(i64(pb.y) - pa.y)) * perArea;
+    const double gy =
+        (double(i64(pb.x) - pa.x) * (dc - da) - double(i64(pc.x) - pa.x) * (db - da)) * perArea;
+    const double largest = std::max({std::fabs(da), std::fabs(db), std::fabs(dc)});
+    const double bias = double(rangeBias) +
+                        double(HiddenLines::kSlopeBias) * (std::fabs(gx) + std::fabs(gy)) +
+                        double(HiddenLines::kRoundingBias) * largest;
+    if (!std::isfinite(bias)) return false;
+    // Counter-clockwise in the frame's axes, so that inside is where every edge function is at
+    // least 0.
+    const bool turn = area2 < 0;
+    *t = Triangle{&pa,
+                  turn ? &pc : &pb,
+                  turn ? &pb : &pc,
+                  minX,
+                  maxX,
+                  minY,
+                  maxY,
+                  left,
+                  right,
+                  top,
+                  bottom,
+                  {double(pa.x), double(pa.y), da + bias, gx, gy}};
+    return true;
+}
+
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+// One triangle of a cell as lanes of the cell's columns: its edge functions and depths on the
+// current row, and their steps down.
+struct CellLanes {
+    __m512i e[3];
+    __m512i down[3];
+    __m512 across;
+    __m512 perRowDepth;
+    __m512 rowsDown;
+};
+
+__attribute__((target("avx512f"))) inline void SetLanes(const Triangle& u, int left, int top,
+                                                        CellLanes* l) {
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const EdgeFunction edges[3] = {EdgeFunction(*u.a, *u.b, left, top),
+                                   EdgeFunction(*u.b, *u.c, left, top),
+                                   EdgeFunction(*u.c, *u.a, left, top)};
+    for (int k = 0; k < 3; ++k) {
+        l->e[k] =
+            _mm512_add_epi32(_mm512_set1_epi32(edges[k].atOrigin),
+                             _mm512_mullo_epi32(lanes, _mm512_set1_epi32(edges[k].perColumn)));
+        l->down[k] = _mm512_set1_epi32(edges[k].perRow);
+    }
+    // Column offsets from u's own first column, whole numbers, so each product is the one
+    // CoverNarrowAvx512 forms.
+    const __m512 columns =
+        _mm512_sub_ps(_mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                      _mm512_set1_ps(float(u.left - left)));
+    l->across = _mm512_add_ps(_mm512_set1_ps(float(u.plane.At(double(u.left), double(u.top)))),
+                              _mm512_mul_ps(columns, _mm512_set1_ps(float(u.plane.gx))));
+    l->perRowDepth = _mm512_set1_ps(float(u.plane.gy));
+    l->rowsDown = _mm512_set1_ps(float(top - u.top));
+}
+
+// The triangle's depths on the current row where it covers the pixel (in `inside`), infinite
+// elsewhere; steps l down a row.
+__attribute__((target("avx512f"))) inline void RowOf(CellLanes* l, __mmask16 columns,
+                                                     __mmask16* inside, __m512* depths) {
+    constexpr int kOr = 0xFE;  // a | b | c
+    *inside = _mm512_mask_cmpge_epi32_mask(
+        columns, _mm512_ternarylogic_epi32(l->e[0], l->e[1], l->e[2], kOr), _mm512_setzero_si512());
+    const __m512 d = _mm512_add_ps(l->across, _mm512_mul_ps(l->perRowDepth, l->rowsDown));
+    *depths = _mm512_mask_mov_ps(_mm512_set1_ps(kInfinity), *inside, d);
+    for (int k = 0; k < 3; ++k) l->e[k] = _mm512_add_epi32(l->e[k], l->down[k]);
+    l->rowsDown = _mm512_add_ps(l->rowsDown, _mm512_set1_ps(1.0f));
+}
+
+// Two triangles of a cell that together span fewer than kWideGroup columns, each row of the cell
+// one masked load and store: CoverNarrowAvx512 of the first then of the second, pixel for pixel,
+// each triangle's depths summed from its own corner as there.
+__attribute__((target("avx512f"))) void CoverPairAvx512(float* depth, int width, const Triangle& s,
+                                                        const Triangle& t) {
+    const int left = std::min(s.left, t.left);
+    const int top = std::min(s.top, t.top);
+    const int bottom = std::max(s.bottom, t.bottom);
+    const int right = std::max(s.right, t.right);
+    CellLanes first, second;
+    SetLanes(s, left, top, &first);
+    SetLanes(t, left, top, &second);
+    const __mmask16 columns = __mmask16((1u << (right - left + 1)) - 1);
+    float* at = depth + std::size_t(top) * std::size_t(width) + std::size_t(left);
+    for (int y = top; y <= bottom; ++y, at += width) {
+        __mmask16 inFirst, inSecond;
+        __m512 firstDepths, secondDepths;
+        RowOf(&first, columns, &inFirst, &firstDepths);
+        RowOf(&second, columns, &inSecond, &secondDepths);
+        const __mmask16 inside = _kor_mask16(inFirst, inSecond);
+        // min keeps its second operand where the first is NaN, as CoverNarrowAvx512 does.
+        const __m512 old = _mm512_maskz_loadu_ps(inside, at);
+        const __m512 withFirst = _mm512_mask_min_ps(old, inside, firstDepths, old);
+        _mm512_mask_storeu_ps(at, inside,
+                              _mm512_mask_min_ps(withFirst, inside, secondDepths, withFirst));
+    }
+}
+#endif
+
+// Writes t into the depth buffer; the columns it covered (none: last < first).
+Span CoverTriangle(float* depth, int width, int height, const Triangle& t) {
+    Span covered{t.left, t.right};
+    const Plane& plane = t.plane;
+    const bool tallest = t.maxY - t.minY <= kTallest;
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+    if (t.maxX - t.minX < kWideGroup && tallest && UseAvx512()) {
+        CoverNarrowAvx512(depth, width, *t.a, *t.b, *t.c, t.left, t.right, t.top, t.bottom, plane);
+    } else
+#endif
+        if (t.maxX - t.minX < kNarrowest && tallest) {
+        CoverNarrow(depth, width, *t.a, *t.b, *t.c, t.left, t.right, t.top, t.bottom, plane);
+    } else {
+        covered = CoverWide(depth, width, height, *t.a, *t.b, *t.c, plane);
+    }
+    return covered;
+}
+
 }  // namespace
+
+bool HiddenLinesHasAvx512() {
+    return HasAvx512();
+}
+
+void HiddenLinesForcePortable(bool portable) {
+    portableOnly.store(portable, std::memory_order_relaxed);
+}
 
 void HiddenLines::Begin(const SceneView& view, int width, int height, Hiding hiding) {
     projection_ = DepthProjection(view);
@@ -398,8 +629,7 @@ void HiddenLines::AddGrid(const float* xyz, std::size_t strideFloats, int rows, 
     };
     for (int i = 0; i + 1 < rows; ++i) {
         for (int j = 0; j + 1 < columns; ++j) {
-            AddTriangle(at(i, j), at(i, j + 1), at(i + 1, j + 1));
-            AddTriangle(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+            AddCell(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
         }
     }
 }
@@ -412,56 +642,50 @@ void HiddenLines::AddTriangles(const Point4* corners, std::size_t triangleCount)
     }
 }
 
-void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const DepthPoint& pc) {
-    if (width_ == 0 || height_ == 0) return;
-    if (!Finite(pa) || !Finite(pb) || !Finite(pc)) return;
-    const int minX = std::min({pa.x, pb.x, pc.x}), maxX = std::max({pa.x, pb.x, pc.x});
-    const int minY = std::min({pa.y, pb.y, pc.y}), maxY = std::max({pa.y, pb.y, pc.y});
-    if (minX < -kMaxCornerOffset || minY < -kMaxCornerOffset || maxX > width_ + kMaxCornerOffset ||
-        maxY > height_ + kMaxCornerOffset)
-        return;
-    const int left = std::max(minX, 0), right = std::min(maxX, width_ - 1);
-    const int top = std::max(minY, 0), bottom = std::min(maxY, height_ - 1);
-    if (left > right || top > bottom) return;
-    const i64 area2 =
-        (i64(pb.x) - pa.x) * (i64(pc.y) - pa.y) - (i64(pc.x) - pa.x) * (i64(pb.y) - pa.y);
-    if (area2 == 0) return;
-
-    const double da = pa.depth, db = pb.depth, dc = pc.depth;
-    const double perArea = 1.0 / double(area2);
-    const double gx =
-        ((db - da) * double(i64(pc.y) - pa.y) - (dc - da) * double(i64(pb.y) - pa.y)) * perArea;
-    const double gy =
-        (double(i64(pb.x) - pa.x) * (dc - da) - double(i64(pc.x) - pa.x) * (db - da)) * perArea;
-    const double largest = std::max({std::fabs(da), std::fabs(db), std::fabs(dc)});
-    const double bias = double(rangeBias_) + double(kSlopeBias) * (std::fabs(gx) + std::fabs(gy)) +
-                        double(kRoundingBias) * largest;
-    if (!std::isfinite(bias)) return;
-    const Plane plane{double(pa.x), double(pa.y), da + bias, gx, gy};
-
-    Span covered{left, right};
-    if (maxX - minX < kNarrowest && maxY - minY <= kTallest) {
-        // Counter-clockwise in the frame's axes, so that inside is where every edge function is
-        // at least 0.
-        const bool turn = area2 < 0;
-        CoverNarrow(depth_.data(), width_, pa, turn ? pc : pb, turn ? pb : pc, left, right, top,
-                    bottom, plane);
-    } else {
-        covered = CoverWide(depth_.data(), width_, height_, pa, pb, pc, plane);
-        if (covered.last < covered.first) return;
-    }
+void HiddenLines::MarkDirty(int left, int right, int top, int bottom) {
     if (!hasSurfaces_) {
-        dirtyLeft_ = covered.first;
-        dirtyRight_ = covered.last + 1;
+        dirtyLeft_ = left;
+        dirtyRight_ = right + 1;
         dirtyTop_ = top;
         dirtyBottom_ = bottom + 1;
     } else {
-        dirtyLeft_ = std::min(dirtyLeft_, covered.first);
-        dirtyRight_ = std::max(dirtyRight_, covered.last + 1);
+        dirtyLeft_ = std::min(dirtyLeft_, left);
+        dirtyRight_ = std::max(dirtyRight_, right + 1);
         dirtyTop_ = std::min(dirtyTop_, top);
         dirtyBottom_ = std::max(dirtyBottom_, bottom + 1);
     }
     hasSurfaces_ = true;
+}
+
+void HiddenLines::AddTriangle(const DepthPoint& pa, const DepthPoint& pb, const DepthPoint& pc) {
+    Triangle t;
+    if (!Prepare(pa, pb, pc, width_, height_, rangeBias_, &t)) return;
+    const Span covered = CoverTriangle(depth_.data(), width_, height_, t);
+    if (covered.first <= covered.last) MarkDirty(covered.first, covered.last, t.top, t.bottom);
+}
+
+void HiddenLines::AddCell(const DepthPoint& a, const DepthPoint& b, const DepthPoint& c,
+                          const DepthPoint& d) {
+    Triangle first, second;
+    const bool hasFirst = Prepare(a, b, c, width_, height_, rangeBias_, &first);
+    const bool hasSecond = Prepare(a, c, d, width_, height_, rangeBias_, &second);
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+    if (hasFirst && hasSecond &&
+        std::max(first.maxX, second.maxX) - std::min(first.minX, second.minX) < kWideGroup &&
+        first.maxY - first.minY <= kTallest && second.maxY - second.minY <= kTallest &&
+        UseAvx512()) {
+        CoverPairAvx512(depth_.data(), width_, first, second);
+        MarkDirty(std::min(first.left, second.left), std::max(first.right, second.right),
+                  std::min(first.top, second.top), std::max(first.bottom, second.bottom));
+        return;
+    }
+#endif
+    for (const Triangle* t : {hasFirst ? &first : nullptr, hasSecond ? &second : nullptr}) {
+        if (t == nullptr) continue;
+        const Span covered = CoverTriangle(depth_.data(), width_, height_, *t);
+        if (covered.first <= covered.last)
+            MarkDirty(covered.first, covered.last, t->top, t->bottom);
+    }
 }
 
 bool HiddenLines::IsHidden(int x, int y, float depth) const {

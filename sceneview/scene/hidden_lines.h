@@ -97,6 +97,10 @@ class SCENEVIEW_SCENE_EXPORT HiddenLines {
 
   private:
     void AddTriangle(const DepthPoint& a, const DepthPoint& b, const DepthPoint& c);
+    /// The cell a, b, c, d (in turn round it) as the triangles a b c and a c d.
+    void AddCell(const DepthPoint& a, const DepthPoint& b, const DepthPoint& c,
+                 const DepthPoint& d);
+    void MarkDirty(int left, int right, int top, int bottom);
     void ClearDepth();
 
     DepthProjection projection_;

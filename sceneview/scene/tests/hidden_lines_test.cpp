@@ -9,6 +9,7 @@
 #include <sceneview/platform/draw/recording_device.h>
 #include <sceneview/platform/draw/tests/drawing_canvas.h>
 #include <sceneview/scene/hidden_lines.h>
+#include <sceneview/scene/hidden_lines_paths.h>
 #include <sceneview/scene/scene_view.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sceneview {
@@ -106,7 +108,34 @@ std::string Joined(const std::vector<std::string>& rows) {
     return text;
 }
 
-TEST(HiddenLines, AQuadInFrontHidesExactlyTheStepsItCovers) {
+// The depth buffer written the best way this processor has (AVX-512 where it has it) and the
+// portable way: every test runs on both, and both must hide the same pixels.
+enum class Path { Best, Portable };
+
+std::string PathName(Path path) {
+    return path == Path::Best ? "Best" : "Portable";
+}
+
+class OnPath {
+  public:
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
+
+  protected:
+    explicit OnPath(Path path) { HiddenLinesForcePortable(path == Path::Portable); }
+    ~OnPath() { HiddenLinesForcePortable(false); }
+};
+
+class HiddenLinesOnEachPath : public ::testing::TestWithParam<Path>, private OnPath {
+  protected:
+    HiddenLinesOnEachPath() : OnPath(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, HiddenLinesOnEachPath,
+                         ::testing::Values(Path::Best, Path::Portable),
+                         [](const auto& info) { return PathName(info.param); });
+
+TEST_P(HiddenLinesOnEachPath, AQuadInFrontHidesExactlyTheStepsItCovers) {
     constexpr int kWidth = 16, kHeight = 6;
     const SceneView view = FlatView(kWidth, kHeight);
     HiddenLines hidden;
@@ -159,11 +188,14 @@ struct Plane {
     friend void PrintTo(const Plane& p, std::ostream* os) { *os << p.name; }
 };
 
-class LineOnSurface : public ::testing::TestWithParam<Plane> {};
+class LineOnSurface : public ::testing::TestWithParam<std::tuple<Plane, Path>>, private OnPath {
+  protected:
+    LineOnSurface() : OnPath(std::get<1>(GetParam())) {}
+};
 
 TEST_P(LineOnSurface, StaysVisible) {
     constexpr int kSide = 32;
-    const Plane& plane = GetParam();
+    const Plane& plane = std::get<0>(GetParam());
     // A box of no depth: no part of the bias but the slope's and the rounding's.
     SceneView view = FlatView(kSide, kSide);
     view.boxMax.z = 0.0f;
@@ -190,13 +222,17 @@ TEST_P(LineOnSurface, StaysVisible) {
     EXPECT_EQ(Joined(drawn.Rows()), Joined(whole.Rows()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilts, LineOnSurface,
-                         ::testing::Values(Plane{"Flat", 5.0f, 0.0f, 0.0f},
-                                           Plane{"Gentle", 5.0f, 0.05f, -0.03f},
-                                           Plane{"SteepAcross", 0.0f, 3.0f, 0.1f},
-                                           Plane{"SteepDown", 90.0f, -0.2f, -2.5f},
-                                           Plane{"SteepBoth", -40.0f, 2.0f, 2.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tilts, LineOnSurface,
+    ::testing::Combine(::testing::Values(Plane{"Flat", 5.0f, 0.0f, 0.0f},
+                                         Plane{"Gentle", 5.0f, 0.05f, -0.03f},
+                                         Plane{"SteepAcross", 0.0f, 3.0f, 0.1f},
+                                         Plane{"SteepDown", 90.0f, -0.2f, -2.5f},
+                                         Plane{"SteepBoth", -40.0f, 2.0f, 2.0f}),
+                       ::testing::Values(Path::Best, Path::Portable)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + PathName(std::get<1>(info.param));
+    });
 
 // A grid of rows x columns vertices over x in [left, right] and y in [top, bottom], its depth
 // given column by column.
@@ -214,7 +250,7 @@ std::vector<float> Grid(int rows, float left, float top, float right, float bott
     return xyz;
 }
 
-TEST(HiddenLines, ALineBehindAGridShowsWhereTheGridDoesNotCover) {
+TEST_P(HiddenLinesOnEachPath, ALineBehindAGridShowsWhereTheGridDoesNotCover) {
     constexpr int kWidth = 32, kHeight = 16;
     const SceneView view = FlatView(kWidth, kHeight);
     HiddenLines hidden;
@@ -228,7 +264,7 @@ TEST(HiddenLines, ALineBehindAGridShowsWhereTheGridDoesNotCover) {
     EXPECT_EQ(canvas.Rows()[5], std::string(kWidth, '.'));
 }
 
-TEST(HiddenLines, AFoldedGridHidesOnlyWhereItIsNearerThanTheLineByTheBias) {
+TEST_P(HiddenLinesOnEachPath, AFoldedGridHidesOnlyWhereItIsNearerThanTheLineByTheBias) {
     constexpr int kWidth = 32, kHeight = 16;
     const SceneView view = FlatView(kWidth, kHeight);
     HiddenLines hidden;
@@ -314,7 +350,7 @@ bool OneLineSets(const Stretch& stretch, bool xMajor, int width, int height) {
 // a triangle: the hidden drawing sets exactly the line's own pixels that the depth test leaves;
 // the recorded lines, drawn again one by one, set the same pixels; and a visible stretch that
 // one line can set is drawn as one line.
-TEST(HiddenLines, TheLinesDrawnSetExactlyTheVisiblePixelsOfTheLine) {
+TEST_P(HiddenLinesOnEachPath, TheLinesDrawnSetExactlyTheVisiblePixelsOfTheLine) {
     constexpr int kSide = 33;
     constexpr int kCentre = 16;
     const SceneView view = FlatView(kSide + 31, kSide + 31);  // the frame's corner 33 x 33
@@ -400,7 +436,7 @@ TEST(HiddenLines, TheLinesDrawnSetExactlyTheVisiblePixelsOfTheLine) {
     EXPECT_LT(pieces, stretches * 3 / 2);
 }
 
-TEST(HiddenLines, LinesThatNothingHidesAreDrawnAsPlainLines) {
+TEST_P(HiddenLinesOnEachPath, LinesThatNothingHidesAreDrawnAsPlainLines) {
     constexpr int kSide = 32;
     const SceneView view = FlatView(kSide, kSide);
     const std::vector<float> grid = Grid(4, 4, 4, 28, 28, {6, 6, 6, 6});
@@ -425,7 +461,7 @@ TEST(HiddenLines, LinesThatNothingHidesAreDrawnAsPlainLines) {
     }
 }
 
-TEST(HiddenLines, SurfacesHideNothingWithHidingOff) {
+TEST_P(HiddenLinesOnEachPath, SurfacesHideNothingWithHidingOff) {
     constexpr int kSide = 16;
     const SceneView view = FlatView(kSide, kSide);
     HiddenLines hidden;
@@ -444,7 +480,7 @@ TEST(HiddenLines, SurfacesHideNothingWithHidingOff) {
     EXPECT_TRUE(hidden.IsHidden(8, 8, kFarthest));
 }
 
-TEST(HiddenLines, EachFrameForgetsThePreviousFramesSurfaces) {
+TEST_P(HiddenLinesOnEachPath, EachFrameForgetsThePreviousFramesSurfaces) {
     constexpr int kSide = 16;
     const SceneView view = FlatView(kSide, kSide);
     HiddenLines hidden;
@@ -463,7 +499,7 @@ TEST(HiddenLines, EachFrameForgetsThePreviousFramesSurfaces) {
 }
 
 // Surfaces that cannot stand for anything on the screen hide nothing and cost nothing.
-TEST(HiddenLines, DegenerateSurfacesHideNothing) {
+TEST_P(HiddenLinesOnEachPath, DegenerateSurfacesHideNothing) {
     constexpr int kSide = 16;
     const SceneView view = FlatView(kSide, kSide);
     const float nan = std::nanf("");
@@ -483,7 +519,7 @@ TEST(HiddenLines, DegenerateSurfacesHideNothing) {
 // The depth buffer against a plain reference, for triangles narrow and wide, whole and partly
 // outside the frame: at each pixel, the least over the triangles covering it (edges included) of
 // the plane's depth there plus the documented bias.
-TEST(HiddenLines, TheBufferHoldsTheNearestCoveringDepthPlusItsBias) {
+TEST_P(HiddenLinesOnEachPath, TheBufferHoldsTheNearestCoveringDepthPlusItsBias) {
     constexpr int kSide = 24;
     const SceneView view = FlatView(32, 32);
     std::srand(7);
@@ -550,7 +586,7 @@ TEST(HiddenLines, TheBufferHoldsTheNearestCoveringDepthPlusItsBias) {
 // Coordinates at the ends of the int range, depths that are not numbers, corners about the eye's
 // plane: nothing is undefined (the sanitizer build runs this too), and what is drawn is still a
 // part of the line's own pixels outside the quad that hides.
-TEST(HiddenLines, ExtremeInputsDrawOnlyVisiblePixelsOfTheLine) {
+TEST_P(HiddenLinesOnEachPath, ExtremeInputsDrawOnlyVisiblePixelsOfTheLine) {
     constexpr int kSide = 16;
     const SceneView view = FlatView(kSide, kSide);
     HiddenLines hidden;
@@ -598,7 +634,7 @@ TEST(HiddenLines, ExtremeInputsDrawOnlyVisiblePixelsOfTheLine) {
     EXPECT_FALSE(hidden.IsHidden(8, 8, kFarthest));
 }
 
-TEST(HiddenLines, GridLinesAreEveryEdgeOnce) {
+TEST_P(HiddenLinesOnEachPath, GridLinesAreEveryEdgeOnce) {
     constexpr int kSide = 32;
     const SceneView view = FlatView(kSide, kSide);
     const std::vector<float> grid = Grid(3, 2, 2, 26, 20, {5, 5, 5, 5});
