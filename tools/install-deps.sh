@@ -16,7 +16,7 @@ run_packages=(
     x11-utils
 )
 test_packages=(
-    libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev
     xvfb xdotool imagemagick poppler-utils locales weston
     desktop-file-utils appstream librsvg2-bin clang-format clang-tidy shellcheck python3
     libx11-dev libglib2.0-dev

@@ -346,9 +346,12 @@ BOOL PointerState::Over(const Window* window) {
     if (Link().connection == nullptr) return TRUE;  // no server: Qt's own windows only
     const QWidget* top = native->Widget()->window();
     if (!top->testAttribute(Qt::WA_WState_Created)) return FALSE;
-    // The crossing events of our top-level window: the pointer is over it where it is in no
-    // other window above it, and over its frame or another window it is not.
-    return events_.Inside() == xcb_window_t(top->winId()) ? TRUE : FALSE;
+    // The crossing events of our windows: the pointer is over the top-level where it is in it or
+    // in a native child of it (the drawing area's own X window), in no other window above it;
+    // over its frame or another window it is not. The window the events name may be the child:
+    // its core crossing event can come before the top-level's XInput 2 one.
+    const QWidget* in = QWidget::find(WId(events_.Inside()));
+    return in != nullptr && in->window() == top ? TRUE : FALSE;
 }
 
 BOOL PointerState::CursorPos(Point* point) {

@@ -43,7 +43,9 @@ class XPointerEvents {
     // The sequence number of the latest pointer event: it was made after the server had handled
     // the requests up to this one.
     std::uint32_t Sequence() const { return sequence_; }
-    // The outermost of our windows the pointer is in, XCB_NONE when it is in none.
+    // The first of our windows a crossing into them named, XCB_NONE when the pointer is in none:
+    // mostly the outermost, but a native child's core event can come before its parent's XInput 2
+    // one, and then it is the child.
     xcb_window_t Inside() const { return inside_; }
     // Whether every change of the pointer comes to us as an event: it is in one of our windows,
     // or a press in one of them holds the implicit grab.
