@@ -58,6 +58,35 @@ cpu_ns() {
     echo "$total"
 }
 
+# Context switches of each thread of a process, voluntary and involuntary together, one thread a
+# line: "TID SWITCHES NAME" (/proc/<pid>/task/*/status). Each is a time the thread was woken or
+# taken off the CPU; a thread that ends while it is read is left out.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '
+        $1 == "Name:" { name = $0; sub(/^Name:[ \t]*/, "", name) }
+        $1 == "Pid:" { tid = $2 }
+        $1 == "voluntary_ctxt_switches:" { n = $2 }
+        $1 == "nonvoluntary_ctxt_switches:" { print tid, n + $2, name }'
+}
+
+# Wake-ups of PID between two lists from switches: "MAIN XCB OTHERS", the main thread, Qt's
+# X event reader thread (QXcbEventQueue) and the other threads summed. A thread that started in
+# between counts from 0.
+#   wakeups PID BEFORE AFTER
+wakeups() {
+    awk -v pid="$1" '
+        FNR == NR { before[$1] = $2; next }
+        {
+            d = $2 - before[$1]
+            name = $0
+            sub(/^[^ ]+ [^ ]+ /, "", name)
+            if ($1 == pid) main += d
+            else if (name == "QXcbEventQueue") xcb += d
+            else others += d
+        }
+        END { print main + 0, xcb + 0, others + 0 }' "$2" "$3"
+}
+
 # Starts a command and waits for its window "TITLE": sets pid and window.
 start() {
     local title=$1
@@ -87,21 +116,27 @@ stop() {
     pid=""
 }
 
-# Runs one command for the measured time; sets run to (CPU-MICROSECONDS FRAMES THREADS RSS-KB),
-# threads and resident memory read once the settle time is over.
+# Runs one command for the measured time; sets run to (CPU-MICROSECONDS FRAMES THREADS RSS-KB
+# MAIN XCB OTHERS), threads and resident memory read once the settle time is over, the last three
+# the wake-ups of the measured time (wakeups). The CPU and the wake-ups are read just before the
+# frame counter starts and just after it ends: some 4 ms more than the frames' time, a
+# thousandth of a 5 s run.
 measure() {
     local title=$1
     shift
     start "$title" "$@"
     sleep "$settle_seconds"
-    local tasks rss c0 c1 frames
+    local tasks rss c0 c1 frames main xcb others
     tasks=(/proc/"$pid"/task/*)
     rss=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$pid/status")
     c0=$(cpu_ns "$pid")
+    switches "$pid" >"$work/switches-before"
     frames=$("$build/bin/frame_counter" "$window" "$seconds")
     c1=$(cpu_ns "$pid") || { echo "program-cost: $title ended during the run" >&2; return 1; }
+    switches "$pid" >"$work/switches-after"
+    read -r main xcb others < <(wakeups "$pid" "$work/switches-before" "$work/switches-after")
     stop
-    run=("$(((c1 - c0) / 1000))" "$frames" "${#tasks[@]}" "$rss")
+    run=("$(((c1 - c0) / 1000))" "$frames" "${#tasks[@]}" "$rss" "$main" "$xcb" "$others")
 }
 
 # Median, minimum and maximum of numbers, one a line: "MEDIAN MIN MAX".
@@ -109,6 +144,28 @@ summary() {
     sort -g | awk '{ v[NR] = $1 } END {
         m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         print m, v[1], v[NR] }'
+}
+
+# One figure of each run of KIND, per frame: the field FIELD of $work/runs over its frames.
+#   per_frame KIND FIELD
+per_frame() {
+    awk -v k="$1" -v c="$2" '$1 == k { print ($4 > 0 ? $c / $4 : 0) }' "$work/runs"
+}
+
+# The rounds' ratios of the program's FIELD per frame to the mean of the two runs of REFERENCE
+# (same or floor) beside it, summed up: "MEDIAN MIN MAX".
+#   round_ratios REFERENCE FIELD
+round_ratios() {
+    awk -v r="$1" -v c="$2" '
+        { v = $4 > 0 ? $c / $4 : 0 }
+        $1 == r { ref[$2] = v }
+        $1 == "program" { prog[$2] = v }
+        END {
+            for (i in prog) {
+                mean = (ref[i] + ref[i + 1]) / 2
+                if (mean > 0) print prog[i] / mean
+            }
+        }' "$work/runs" | summary
 }
 
 # Measures one run of KIND (same, floor or program) in ROUND; prints its line as NAME and keeps
@@ -122,18 +179,21 @@ run_once() {
     echo "$kind $round ${run[*]}" >>"$work/runs"
 }
 
-# One run's line: NAME CPU-US FRAMES THREADS RSS-KB.
+# One run's line: NAME CPU-US FRAMES THREADS RSS-KB MAIN XCB OTHERS, the wake-ups a frame.
 row() {
-    awk -v n="$1" -v us="$2" -v f="$3" -v t="$4" -v kb="$5" -v s="$seconds" 'BEGIN {
-        printf "%-26s %7d %8.1f %8.0f %13.3f %8d %8.1f\n", n, f, f / s, us / 1000,
-               (f > 0 ? us / 1000 / f : 0), t, kb / 1024
+    awk -v n="$1" -v us="$2" -v f="$3" -v t="$4" -v kb="$5" -v m="$6" -v x="$7" -v o="$8" \
+        -v s="$seconds" 'BEGIN {
+        g = f > 0 ? f : 1
+        printf "%-26s %7d %8.1f %8.0f %13.3f %8d %8.1f %6.2f %14.2f %6.2f\n", n, f, f / s, us / 1000,
+               (f > 0 ? us / 1000 / f : 0), t, kb / 1024, m / g, x / g, o / g
     }'
 }
 
 echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, ${rounds} round(s), from ${settle_seconds} s after the window shows."
 echo "CPU = run time of every thread of the process (schedstat); frames = what the X server saw the window show;"
 echo "threads and RSS (VmRSS) read when the measurement starts. Each ratio is of one round's program run to the"
-echo "mean of the two runs of that reference beside it: the median of the rounds, and their range."
+echo "mean of the two runs of that reference beside it: the median of the rounds, and their range. Wake-ups ="
+echo "voluntary and involuntary context switches (/proc/PID/task/TID/status) over the measured time, a frame."
 
 # Every program's series and figures; a run cut short takes its program with it.
 measure_all() {
@@ -150,7 +210,9 @@ measure_all() {
             { echo "program-cost: no drawing area found in the window of $title" >&2; exit 1; }
         echo
         echo "== $name: drawing area ${width}x${height} at ($x, $y) of its window"
-        printf '%-26s %7s %8s %8s %13s %8s %8s\n' run frames frames/s "CPU ms" "CPU/frame ms" threads "RSS MB"
+        printf '%-26s %7s %8s %8s %13s %8s %8s %30s\n' "" "" "" "" "" "" "" "wake-ups a frame, threads:"
+        printf '%-26s %7s %8s %8s %13s %8s %8s %6s %14s %6s\n' run frames frames/s "CPU ms" "CPU/frame ms" \
+            threads "RSS MB" main QXcbEventQueue others
 
         reference=("$build/bin/reference_dialog")
         : >"$work/runs"
@@ -164,24 +226,31 @@ measure_all() {
         done
 
         # Per round: the program's CPU per frame over the mean of each reference's two runs beside it.
-        for reference in same floor; do
-            awk -v r="$reference" '
-                { cpf = $4 > 0 ? $3 / $4 : 0 }
-                $1 == r { ref[$2] = cpf }
-                $1 == "program" { prog[$2] = cpf }
-                END {
-                    for (i in prog) {
-                        mean = (ref[i] + ref[i + 1]) / 2
-                        if (mean > 0) print prog[i] / mean
-                    }
-                }' "$work/runs" | summary >"$work/ratio-$reference"
-        done
-        read -r median low high <"$work/ratio-same"
+        read -r median low high < <(round_ratios same 3)
         printf 'ratio: %s CPU per frame / same-picture reference = %.2f (range %.2f-%.2f, goal: at most %s)\n' \
             "$name" "$median" "$low" "$high" "$goal"
-        read -r median low high <"$work/ratio-floor"
+        read -r median low high < <(round_ratios floor 3)
         printf 'ratio: %s CPU per frame / image-only floor = %.2f (range %.2f-%.2f; the floor has no goal)\n' \
             "$name" "$median" "$low" "$high"
+
+        # Wake-ups a frame, medians of the runs: the main thread at most once a frame, Qt's X
+        # reader thread no more often than the reference's, the other threads for the record.
+        read -r median low high < <(per_frame program 7 | summary)
+        read -r same _ < <(per_frame same 7 | summary)
+        read -r floor _ < <(per_frame floor 7 | summary)
+        printf 'wake-ups per frame: %s main thread = %.2f, same-picture reference %.2f, the floor %.2f (range %.2f-%.2f, goal: at most 1)\n' \
+            "$name" "$median" "$same" "$floor" "$low" "$high"
+        read -r prog _ < <(per_frame program 8 | summary)
+        read -r same _ < <(per_frame same 8 | summary)
+        read -r floor _ < <(per_frame floor 8 | summary)
+        read -r median low high < <(round_ratios same 8)
+        printf 'wake-ups per frame: %s QXcbEventQueue / same-picture reference = %.2f, %.2f against %.2f, the floor %.2f (range %.2f-%.2f, goal: at most 1)\n' \
+            "$name" "$median" "$prog" "$same" "$floor" "$low" "$high"
+        read -r prog _ < <(per_frame program 9 | summary)
+        read -r same _ < <(per_frame same 9 | summary)
+        read -r floor _ < <(per_frame floor 9 | summary)
+        printf 'wake-ups per frame, the other threads together: %s %.2f, same-picture reference %.2f, the floor %.2f (no goal)\n' \
+            "$name" "$prog" "$same" "$floor"
 
         # Frames a run, so that a run that showed fewer is seen beside the CPU it took for them.
         line="frames a ${seconds} s run, median (range):"

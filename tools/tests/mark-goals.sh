@@ -20,6 +20,10 @@ cases=(
     "ratio: wavegrid CPU per frame / same-picture reference = 0.95 (range 0.70-1.10, goal: at most 0.8)|MISSED ratio: wavegrid CPU per frame / same-picture reference = 0.95 (range 0.70-1.10, goal: at most 0.8)"
     "ratio: wavegrid CPU per frame / image-only floor = 2.10 (range 1.90-2.40; the floor has no goal)|ratio: wavegrid CPU per frame / image-only floor = 2.10 (range 1.90-2.40; the floor has no goal)"
     "threads: wavegrid beyond the same-picture reference = 1, 5 against 4, the floor 4 (goal: at most 0)|MISSED threads: wavegrid beyond the same-picture reference = 1, 5 against 4, the floor 4 (goal: at most 0)"
+    "wake-ups per frame: wavegrid main thread = 0.99, same-picture reference 2.00, the floor 2.01 (range 0.98-1.00, goal: at most 1)|wake-ups per frame: wavegrid main thread = 0.99, same-picture reference 2.00, the floor 2.01 (range 0.98-1.00, goal: at most 1)"
+    "wake-ups per frame: boxview main thread = 1.01, same-picture reference 2.00, the floor 2.01 (range 0.99-1.02, goal: at most 1)|MISSED wake-ups per frame: boxview main thread = 1.01, same-picture reference 2.00, the floor 2.01 (range 0.99-1.02, goal: at most 1)"
+    "wake-ups per frame: wavegrid QXcbEventQueue / same-picture reference = 1.00, 1.00 against 1.00, the floor 1.00 (range 0.99-1.01, goal: at most 1)|wake-ups per frame: wavegrid QXcbEventQueue / same-picture reference = 1.00, 1.00 against 1.00, the floor 1.00 (range 0.99-1.01, goal: at most 1)"
+    "wake-ups per frame, the other threads together: wavegrid 0.05, same-picture reference 0.01, the floor 0.01 (no goal)|wake-ups per frame, the other threads together: wavegrid 0.05, same-picture reference 0.01, the floor 0.01 (no goal)"
     "heap allocations per frame: 0.00 (goal: none beyond the surface's bitmap)|heap allocations per frame: 0.00 (goal: none beyond the surface's bitmap)"
     "BM_Project        4528 ns         3686 ns         3951|BM_Project        4528 ns         3686 ns         3951"
 )
@@ -30,7 +34,7 @@ for c in "${cases[@]}"; do
     input+="${c%%|*}"$'\n'
     expected+="${c#*|}"$'\n'
 done
-expected+="goals: 4 of 11 met; MISSED: ratio: QPainter / raster; ratio: frame / memcpy; ratio BM_Project / BM_PlainFloatReference; ratio: uncached / ours; ratio: wavegrid CPU per frame / reference; ratio: wavegrid CPU per frame / same-picture reference; threads: wavegrid beyond the same-picture reference"$'\n'
+expected+="goals: 6 of 14 met; MISSED: ratio: QPainter / raster; ratio: frame / memcpy; ratio BM_Project / BM_PlainFloatReference; ratio: uncached / ours; ratio: wavegrid CPU per frame / reference; ratio: wavegrid CPU per frame / same-picture reference; threads: wavegrid beyond the same-picture reference; wake-ups per frame: boxview main thread"$'\n'
 actual=$(printf '%s' "$input" | "$mark")$'\n'
 if [ "$actual" != "$expected" ]; then
     diff <(printf '%s' "$expected") <(printf '%s' "$actual") >&2
