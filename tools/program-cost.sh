@@ -58,15 +58,15 @@ cpu_ns() {
     echo "$total"
 }
 
-# Context switches of each thread of a process, voluntary and involuntary together, one thread a
-# line: "TID SWITCHES NAME" (/proc/<pid>/task/*/status). Each is a time the thread was woken or
-# taken off the CPU; a thread that ends while it is read is left out.
+# Wake-ups of each thread of a process, one thread a line: "TID SWITCHES NAME", its voluntary
+# context switches (/proc/<pid>/task/*/status), each a time the thread slept and was woken. The
+# involuntary ones are left out: they count the other work of a loaded machine, not the
+# program's. A thread that ends while it is read is left out.
 switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null | awk '
         $1 == "Name:" { name = $0; sub(/^Name:[ \t]*/, "", name) }
         $1 == "Pid:" { tid = $2 }
-        $1 == "voluntary_ctxt_switches:" { n = $2 }
-        $1 == "nonvoluntary_ctxt_switches:" { print tid, n + $2, name }'
+        $1 == "voluntary_ctxt_switches:" { print tid, $2, name }'
 }
 
 # Wake-ups of PID between two lists from switches: "MAIN XCB OTHERS", the main thread, Qt's
@@ -193,7 +193,7 @@ echo "Whole-program cost per frame on $DISPLAY: ${seconds} s a run, ${rounds} ro
 echo "CPU = run time of every thread of the process (schedstat); frames = what the X server saw the window show;"
 echo "threads and RSS (VmRSS) read when the measurement starts. Each ratio is of one round's program run to the"
 echo "mean of the two runs of that reference beside it: the median of the rounds, and their range. Wake-ups ="
-echo "voluntary and involuntary context switches (/proc/PID/task/TID/status) over the measured time, a frame."
+echo "voluntary context switches (/proc/PID/task/TID/status) over the measured time, a frame."
 
 # Every program's series and figures; a run cut short takes its program with it.
 measure_all() {
