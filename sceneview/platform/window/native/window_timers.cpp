@@ -119,10 +119,10 @@ bool WindowTimers::Arm(Timer& timer) {
 }
 
 void WindowTimers::Disarm(Timer& timer) {
-    if (timer.fd >= 0) {
-        const itimerspec never{};
-        ::timerfd_settime(timer.fd, 0, &never, nullptr);
-    } else if (timer.qtTimerId != 0) {
+    // A timer file is left to run out: the frame tick stops its timer and starts it again at
+    // once, and the start sets the file's time anyway. One that is not started again is stopped
+    // at its next expiry, which delivers nothing.
+    if (timer.qtTimerId != 0) {
         killTimer(timer.qtTimerId);
         timer.qtTimerId = 0;
     }
@@ -161,7 +161,12 @@ void WindowTimers::Expired(std::size_t slot) {
     // read means the timer was stopped or restarted since the file became readable.
     std::uint64_t expiries = 0;
     if (::read(timer.fd, &expiries, sizeof expiries) != ssize_t(sizeof expiries)) return;
-    if (timer.running) Dispatch(timer);
+    if (timer.running) {
+        Dispatch(timer);
+    } else {
+        const itimerspec never{};
+        ::timerfd_settime(timer.fd, 0, &never, nullptr);
+    }
 }
 
 void WindowTimers::timerEvent(QTimerEvent* event) {
