@@ -5,11 +5,16 @@
 #include <sceneview/platform/window/native/native_window.h>
 #include <sceneview/platform/window/native/window_timers.h>
 #include <sceneview/platform/window/pointer_read_scope.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimerEvent>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace sceneview {
@@ -27,6 +32,8 @@ struct DispatchingTimer {
 };
 std::vector<DispatchingTimer> dispatchingTimers;
 
+bool useTimerFiles = true;
+
 std::uint32_t TickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
@@ -34,11 +41,46 @@ std::uint32_t TickCount() {
 
 }  // namespace
 
+// Tells its timers when its timer file has expired. The event is taken here rather than through
+// the activated signal: the tick then costs no signal emission.
+class WindowTimers::Notifier : public QSocketNotifier {
+  public:
+    Notifier(int fd, WindowTimers& owner, std::size_t slot)
+        : QSocketNotifier(fd, QSocketNotifier::Read), owner_(owner), slot_(slot) {}
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::SockAct) return QSocketNotifier::event(event);
+        owner_.Expired(slot_);
+        return true;
+    }
+
+  private:
+    WindowTimers& owner_;
+    std::size_t slot_;
+};
+
 WindowTimers::WindowTimers(NativeWindow& window) : window_(window) {}
+
+WindowTimers::~WindowTimers() {
+    for (Timer& timer : timers_) {
+        timer.notifier.reset();  // before its file goes
+        if (timer.fd >= 0) ::close(timer.fd);
+    }
+}
+
+void WindowTimers::UseTimerFiles(bool use) {
+    useTimerFiles = use;
+}
+
+int WindowTimers::TimerFileCount() const {
+    return int(std::count_if(timers_.begin(), timers_.end(),
+                             [](const Timer& timer) { return timer.fd >= 0; }));
+}
 
 WindowTimers::Timer* WindowTimers::Find(UINT timerId) {
     for (Timer& timer : timers_)
-        if (timer.qtTimerId != 0 && timer.id == timerId) return &timer;
+        if (timer.running && timer.id == timerId) return &timer;
     return nullptr;
 }
 
@@ -49,36 +91,82 @@ WindowTimers::Timer* WindowTimers::FindQt(int qtTimerId) {
     return nullptr;
 }
 
+WindowTimers::Timer& WindowTimers::SlotFor(UINT timerId) {
+    for (Timer& timer : timers_)
+        if (timer.id == timerId) return timer;
+    for (Timer& timer : timers_)
+        if (!timer.running) return timer;
+    Timer& fresh = timers_.emplace_back();
+    if (useTimerFiles) {
+        // Where a timer file cannot be had (no such call, no descriptor left), the slot runs on
+        // Qt's timers.
+        fresh.fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fresh.fd >= 0)
+            fresh.notifier = std::make_unique<Notifier>(fresh.fd, *this, timers_.size() - 1);
+    }
+    return fresh;
+}
+
+bool WindowTimers::Arm(Timer& timer) {
+    if (timer.fd < 0) {
+        timer.qtTimerId = startTimer(int(timer.periodMs), Qt::PreciseTimer);
+        return timer.qtTimerId != 0;
+    }
+    const timespec period{time_t(timer.periodMs / 1000), long(timer.periodMs % 1000) * 1000000L};
+    // Setting the time also drops an expiry not yet read: a restart waits a whole period.
+    const itimerspec due{period, period};
+    return ::timerfd_settime(timer.fd, 0, &due, nullptr) == 0;
+}
+
+void WindowTimers::Disarm(Timer& timer) {
+    // A timer file is left to run out: the frame tick stops its timer and starts it again at
+    // once, and the start sets the file's time anyway. One that is not started again is stopped
+    // at its next expiry, which delivers nothing.
+    if (timer.qtTimerId != 0) {
+        killTimer(timer.qtTimerId);
+        timer.qtTimerId = 0;
+    }
+}
+
 bool WindowTimers::Start(UINT timerId, UINT elapseMs, TIMERPROC callback) {
     if (suspended_) return false;
     Stop(timerId);
-    const UINT period = std::clamp(elapseMs, kShortestTimerMs, kLongestTimerMs);
-    const int qtTimerId = startTimer(int(period), Qt::PreciseTimer);
-    if (qtTimerId == 0) return false;
-    const Timer started{timerId, qtTimerId, period, callback};
-    const auto free = std::find_if(timers_.begin(), timers_.end(),
-                                   [](const Timer& timer) { return timer.qtTimerId == 0; });
-    if (free != timers_.end())
-        *free = started;
-    else
-        timers_.push_back(started);
-    return true;
+    Timer& timer = SlotFor(timerId);
+    timer.id = timerId;
+    timer.periodMs = std::clamp(elapseMs, kShortestTimerMs, kLongestTimerMs);
+    timer.callback = callback;
+    timer.running = Arm(timer);
+    return timer.running;
 }
 
 bool WindowTimers::Stop(UINT timerId) {
     Timer* timer = Find(timerId);
     if (timer == nullptr) return false;
-    killTimer(timer->qtTimerId);
-    timer->qtTimerId = 0;
+    Disarm(*timer);
+    timer->running = false;
     return true;
 }
 
 void WindowTimers::Suspend() {
     for (Timer& timer : timers_) {
-        if (timer.qtTimerId != 0) killTimer(timer.qtTimerId);
-        timer.qtTimerId = 0;
+        if (timer.running) Disarm(timer);
+        timer.running = false;
     }
     suspended_ = true;
+}
+
+void WindowTimers::Expired(std::size_t slot) {
+    const Timer& timer = timers_[slot];
+    // However many periods went by unread, one tick: a timer's ticks never pile up. Nothing to
+    // read means the timer was stopped or restarted since the file became readable.
+    std::uint64_t expiries = 0;
+    if (::read(timer.fd, &expiries, sizeof expiries) != ssize_t(sizeof expiries)) return;
+    if (timer.running) {
+        Dispatch(timer);
+    } else {
+        const itimerspec never{};
+        ::timerfd_settime(timer.fd, 0, &never, nullptr);
+    }
 }
 
 void WindowTimers::timerEvent(QTimerEvent* event) {
@@ -87,10 +175,15 @@ void WindowTimers::timerEvent(QTimerEvent* event) {
         QObject::timerEvent(event);
         return;
     }
+    Dispatch(*found);
+}
+
+void WindowTimers::Dispatch(const Timer& timer) {
     WindowHandle* const receiver = window_.Target();
     if (suspended_ || receiver == nullptr) return;
-    const UINT timerId = found->id;
-    const TIMERPROC callback = found->callback;
+    // The handler may start timers and so move the slots: `timer` is not read after it.
+    const UINT timerId = timer.id;
+    const TIMERPROC callback = timer.callback;
     dispatchingTimers.push_back(DispatchingTimer{this, timerId});
     if (callback != nullptr) {
         window_.EnterDispatch();
@@ -110,7 +203,7 @@ void WindowTimers::RearmDispatching() {
         WindowTimers* owner = ticking.timers.data();
         if (owner == nullptr || owner->suspended_) continue;
         Timer* timer = owner->Find(ticking.timerId);
-        if (timer == nullptr) continue;
+        if (timer == nullptr || timer->fd >= 0) continue;
         const int fresh = owner->startTimer(int(timer->periodMs), Qt::PreciseTimer);
         if (fresh == 0) continue;
         owner->killTimer(timer->qtTimerId);
