@@ -39,6 +39,9 @@ std::size_t ResidentBytes() {
 
 void Tick(Window& dialog) {
     dialog.SendMessage(WM_TIMER, FRAME_TIMER);
+    // The tick starts the dialog's own timer again; stopped here, it cannot add a frame of its
+    // own when a loaded machine holds the process past its period before the events are handled.
+    dialog.KillTimer(FRAME_TIMER);
     HandleEvents();
 }
 

@@ -20,8 +20,9 @@ namespace soak {
 // The process's resident memory in bytes, from /proc/self/statm; 0 when it cannot be read.
 std::size_t ResidentBytes();
 
-// Runs one frame tick of `dialog` as its timer would (WM_TIMER with the frame timer), then
-// lets Qt handle what the frame posted (the repaint of the drawing area).
+// Runs one frame tick of `dialog` as its timer would (WM_TIMER with the frame timer), stops the
+// timer the tick started again, so that the ticks are this function's alone, then lets Qt
+// handle what the frame posted (the repaint of the drawing area).
 void Tick(sceneview::Window& dialog);
 
 // Lets Qt handle pending events (paints, input) without waiting.
