@@ -223,9 +223,11 @@ void CoverNarrow(float* depth, int width, const DepthPoint& a, const DepthPoint&
     // A pixel that is not to change gets a NaN depth (all bits set), and minps keeps the old
     // depth wherever its first operand is NaN: one instruction in place of a blend.
     const float gx = float(plane.gx);
+    // Each column's depth is atOrigin + column x gx, as the AVX-512 way sums it.
     const __m128 firstGroup =
         _mm_add_ps(_mm_set1_ps(atOrigin), _mm_setr_ps(0.0f, gx, 2.0f * gx, 3.0f * gx));
-    const __m128 secondGroup = _mm_add_ps(firstGroup, _mm_set1_ps(float(kGroup) * gx));
+    const __m128 secondGroup =
+        _mm_add_ps(_mm_set1_ps(atOrigin), _mm_setr_ps(4.0f * gx, 5.0f * gx, 6.0f * gx, 7.0f * gx));
     const __m128 perRowDepth = _mm_set1_ps(gy);
     const __m128i columns = _mm_setr_epi32(0, 1, 2, 3);
     const int count = right - left + 1;
@@ -287,8 +289,8 @@ void CoverNarrow(float* depth, int width, const DepthPoint& a, const DepthPoint&
 constexpr int kWideGroup = 16;
 
 // CoverNarrow for a triangle fewer than kWideGroup columns wide, a row as one register of
-// sixteen pixels with masks: the masked load and store touch only the pixels that change. Only
-// "avx512f": without FMA the sums round as CoverNarrow's do.
+// sixteen pixels with masks: the masked load and store touch only the pixels that change. The
+// file is built without contraction (CMakeLists.txt), so the sums round as CoverNarrow's do.
 __attribute__((target("avx512f"))) void CoverNarrowAvx512(float* depth, int width,
                                                           const DepthPoint& a, const DepthPoint& b,
                                                           const DepthPoint& c, int left, int right,

@@ -13,8 +13,10 @@
 #include <sceneview/scene/scene_view.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <ostream>
@@ -652,6 +654,58 @@ TEST_P(HiddenLinesOnEachPath, GridLinesAreEveryEdgeOnce) {
         EXPECT_EQ(std::abs(b.x - a.x) + std::abs(b.y - a.y), a.x == b.x ? 9 : 8) << i;
         for (std::size_t k = 0; k < i; ++k) EXPECT_NE(lines[k], lines[i]) << i;
     }
+}
+
+// The buffer value at (x, y) as the smallest non-negative depth IsHidden calls hidden (the next
+// float above the value), by bisection on the float's bits; UINT32_MAX where none is.
+std::uint32_t FirstHiddenDepth(const HiddenLines& hidden, int x, int y) {
+    const auto hides = [&](std::uint32_t bits) {
+        return hidden.IsHidden(x, y, std::bit_cast<float>(bits));
+    };
+    constexpr std::uint32_t kInfinityBits = 0x7f800000u;
+    if (!hides(kInfinityBits)) return UINT32_MAX;
+    std::uint32_t low = 0, high = kInfinityBits;  // hides(high), and low is below the answer
+    while (low < high) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        if (hides(mid)) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
+}
+
+// Both paths write the very same buffer, float for float, for a wave grid whose corners fall
+// between pixels and whose cells slope every way: their sums must round alike (no fused
+// multiply-add on one of them), cell by cell and in each group of cells set up together.
+TEST(HiddenLinesPaths, BothWriteTheSameBufferForAWaveGrid) {
+    if (!HiddenLinesHasAvx512()) GTEST_SKIP() << "one path only on this processor";
+    constexpr int kWidth = 128, kHeight = 96;
+    constexpr int kRows = 23, kColumns = 29;  // cells in a row: three groups of eight and five
+    const SceneView view = FlatView(kWidth, kHeight);
+    std::vector<float> grid;
+    for (int i = 0; i < kRows; ++i) {
+        for (int j = 0; j < kColumns; ++j) {
+            grid.push_back(-3.3f + 4.7f * float(j) + 0.9f * std::sin(0.7f * float(i)));
+            grid.push_back(-2.1f + 4.3f * float(i) + 0.8f * std::cos(0.9f * float(j)));
+            grid.push_back(5.0f + 3.5f * std::sin(0.45f * float(i) + 0.6f * float(j)));
+        }
+    }
+    std::vector<std::uint32_t> buffers[2];
+    for (const Path path : {Path::Best, Path::Portable}) {
+        HiddenLinesForcePortable(path == Path::Portable);
+        HiddenLines hidden;
+        hidden.Begin(view, kWidth, kHeight);
+        hidden.AddGrid(grid.data(), 3, kRows, kColumns);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                buffers[int(path)].push_back(FirstHiddenDepth(hidden, x, y));
+    }
+    HiddenLinesForcePortable(false);
+    EXPECT_NE(std::count(buffers[1].begin(), buffers[1].end(), UINT32_MAX), kWidth * kHeight);
+    for (int k = 0; k < kWidth * kHeight; ++k)
+        ASSERT_EQ(buffers[0][k], buffers[1][k]) << "pixel " << k % kWidth << ", " << k / kWidth;
 }
 
 }  // namespace
