@@ -555,6 +555,122 @@ __attribute__((target("avx512f"))) void CoverPairAvx512(float* depth, int width,
                               _mm512_mask_min_ps(withFirst, inside, secondDepths, withFirst));
     }
 }
+// GCC 12 takes the undefined pass-through lanes inside these intrinsics for uninitialised use.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Up to eight points of a grid row as lanes: x, y and depth as doubles (exact).
+struct PointLanes {
+    __m512d x;
+    __m512d y;
+    __m512d depth;
+};
+
+// Reads eight DepthPoints from p on; p must have 11 readable points.
+__attribute__((target("avx512f"))) inline PointLanes LoadPoints(const DepthPoint* p) {
+    static_assert(sizeof(DepthPoint) == 3 * sizeof(int));
+    const __m512i first = _mm512_loadu_si512(p);
+    const __m512i second = _mm512_loadu_si512(reinterpret_cast<const char*>(p) + 64);
+    const __m512i xy = _mm512_permutex2var_epi32(
+        first, _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 1, 4, 7, 10, 13, 16, 19, 22), second);
+    const __m512i depths = _mm512_permutex2var_epi32(
+        first, _mm512_setr_epi32(2, 5, 8, 11, 14, 17, 20, 23, 2, 5, 8, 11, 14, 17, 20, 23), second);
+    return PointLanes{_mm512_cvtepi32_pd(_mm512_castsi512_si256(xy)),
+                      _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(xy, 1)),
+                      _mm512_cvtps_pd(_mm256_castsi256_ps(_mm512_castsi512_si256(depths)))};
+}
+
+// Prepare for eight triangles at once, lane for lane the same doubles: every corner coordinate
+// is a whole number, and where the corners pass the offset test the cross products stay below
+// 2^53, so they are exact as Prepare's integers are. The triangles go into t (the corners from
+// a, b, c); bit k of the result is Prepare's answer for lane k.
+__attribute__((target("avx512f"))) unsigned PrepareAvx512(const PointLanes& a, const PointLanes& b,
+                                                          const PointLanes& c, const DepthPoint* pa,
+                                                          const DepthPoint* pb,
+                                                          const DepthPoint* pc, int width,
+                                                          int height, float rangeBias,
+                                                          Triangle* t) {
+    const __m512d infinity = _mm512_set1_pd(double(kInfinity));
+    const __m512d zero = _mm512_setzero_pd();
+    __mmask8 ok = _mm512_cmp_pd_mask(_mm512_abs_pd(a.depth), infinity, _CMP_LT_OQ) &
+                  _mm512_cmp_pd_mask(_mm512_abs_pd(b.depth), infinity, _CMP_LT_OQ) &
+                  _mm512_cmp_pd_mask(_mm512_abs_pd(c.depth), infinity, _CMP_LT_OQ);
+    const __m512d minX = _mm512_min_pd(_mm512_min_pd(a.x, b.x), c.x);
+    const __m512d maxX = _mm512_max_pd(_mm512_max_pd(a.x, b.x), c.x);
+    const __m512d minY = _mm512_min_pd(_mm512_min_pd(a.y, b.y), c.y);
+    const __m512d maxY = _mm512_max_pd(_mm512_max_pd(a.y, b.y), c.y);
+    const double offset = double(HiddenLines::kMaxCornerOffset);
+    ok &= _mm512_cmp_pd_mask(minX, _mm512_set1_pd(-offset), _CMP_GE_OQ) &
+          _mm512_cmp_pd_mask(minY, _mm512_set1_pd(-offset), _CMP_GE_OQ) &
+          _mm512_cmp_pd_mask(maxX, _mm512_set1_pd(double(width) + offset), _CMP_LE_OQ) &
+          _mm512_cmp_pd_mask(maxY, _mm512_set1_pd(double(height) + offset), _CMP_LE_OQ);
+    const __m512d left = _mm512_max_pd(minX, zero);
+    const __m512d right = _mm512_min_pd(maxX, _mm512_set1_pd(double(width) - 1.0));
+    const __m512d top = _mm512_max_pd(minY, zero);
+    const __m512d bottom = _mm512_min_pd(maxY, _mm512_set1_pd(double(height) - 1.0));
+    ok &= _mm512_cmp_pd_mask(left, right, _CMP_LE_OQ) & _mm512_cmp_pd_mask(top, bottom, _CMP_LE_OQ);
+    const __m512d bx = _mm512_sub_pd(b.x, a.x), by = _mm512_sub_pd(b.y, a.y);
+    const __m512d cx = _mm512_sub_pd(c.x, a.x), cy = _mm512_sub_pd(c.y, a.y);
+    const __m512d area2 = _mm512_sub_pd(_mm512_mul_pd(bx, cy), _mm512_mul_pd(cx, by));
+    ok &= _mm512_cmp_pd_mask(area2, zero, _CMP_NEQ_OQ);
+    if (ok == 0) return 0;
+
+    const __m512d perArea = _mm512_div_pd(_mm512_set1_pd(1.0), area2);
+    const __m512d db = _mm512_sub_pd(b.depth, a.depth), dc = _mm512_sub_pd(c.depth, a.depth);
+    const __m512d gx =
+        _mm512_mul_pd(_mm512_sub_pd(_mm512_mul_pd(db, cy), _mm512_mul_pd(dc, by)), perArea);
+    const __m512d gy =
+        _mm512_mul_pd(_mm512_sub_pd(_mm512_mul_pd(bx, dc), _mm512_mul_pd(cx, db)), perArea);
+    const __m512d largest = _mm512_max_pd(
+        _mm512_max_pd(_mm512_abs_pd(a.depth), _mm512_abs_pd(b.depth)), _mm512_abs_pd(c.depth));
+    const __m512d bias = _mm512_add_pd(
+        _mm512_add_pd(_mm512_set1_pd(double(rangeBias)),
+                      _mm512_mul_pd(_mm512_set1_pd(double(HiddenLines::kSlopeBias)),
+                                    _mm512_add_pd(_mm512_abs_pd(gx), _mm512_abs_pd(gy)))),
+        _mm512_mul_pd(_mm512_set1_pd(double(HiddenLines::kRoundingBias)), largest));
+    ok &= _mm512_cmp_pd_mask(_mm512_abs_pd(bias), infinity, _CMP_LT_OQ);
+    const __mmask8 turn = _mm512_cmp_pd_mask(area2, zero, _CMP_LT_OQ);
+
+    alignas(64) int bounds[8][8];
+    const __m512d each[8] = {minX, maxX, minY, maxY, left, right, top, bottom};
+    for (int k = 0; k < 8; ++k)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bounds[k]), _mm512_cvttpd_epi32(each[k]));
+    alignas(64) double plane[5][8];
+    _mm512_store_pd(plane[0], a.x);
+    _mm512_store_pd(plane[1], a.y);
+    _mm512_store_pd(plane[2], _mm512_add_pd(a.depth, bias));
+    _mm512_store_pd(plane[3], gx);
+    _mm512_store_pd(plane[4], gy);
+    for (unsigned rest = ok; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
+        const bool turned = (turn >> k) & 1;
+        t[k] = Triangle{pa + k,
+                        turned ? pc + k : pb + k,
+                        turned ? pb + k : pc + k,
+                        bounds[0][k],
+                        bounds[1][k],
+                        bounds[2][k],
+                        bounds[3][k],
+                        bounds[4][k],
+                        bounds[5][k],
+                        bounds[6][k],
+                        bounds[7][k],
+                        {plane[0][k], plane[1][k], plane[2][k], plane[3][k], plane[4][k]}};
+    }
+    return ok;
+}
+
+// The eight cells from upper[0], upper[1], lower[1], lower[0] on, each as PrepareAvx512's
+// triangles a b c (bits 0-7 of the result) and a c d (bits 8-15).
+__attribute__((target("avx512f"), noinline)) unsigned PrepareCellsAvx512(
+    const DepthPoint* upper, const DepthPoint* lower, int width, int height, float rangeBias,
+    Triangle* first, Triangle* second) {
+    const PointLanes a = LoadPoints(upper), b = LoadPoints(upper + 1);
+    const PointLanes c = LoadPoints(lower + 1), d = LoadPoints(lower);
+    return PrepareAvx512(a, b, c, upper, upper + 1, lower + 1, width, height, rangeBias, first) |
+           PrepareAvx512(a, c, d, upper, lower + 1, lower, width, height, rangeBias, second) << 8;
+}
+#pragma GCC diagnostic pop
 #endif
 
 // Writes t into the depth buffer; the columns it covered (none: last < first).
@@ -573,6 +689,29 @@ Span CoverTriangle(float* depth, int width, int height, const Triangle& t) {
         covered = CoverWide(depth, width, height, *t.a, *t.b, *t.c, plane);
     }
     return covered;
+}
+
+// Writes a cell's triangles (either may be null) into the depth buffer, telling `mark` the
+// rectangles written (left, right, top, bottom).
+template <typename Mark>
+void CoverCell(float* depth, int width, int height, const Triangle* first, const Triangle* second,
+               const Mark& mark) {
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+    if (first != nullptr && second != nullptr &&
+        std::max(first->maxX, second->maxX) - std::min(first->minX, second->minX) < kWideGroup &&
+        first->maxY - first->minY <= kTallest && second->maxY - second->minY <= kTallest &&
+        UseAvx512()) {
+        CoverPairAvx512(depth, width, *first, *second);
+        mark(std::min(first->left, second->left), std::max(first->right, second->right),
+             std::min(first->top, second->top), std::max(first->bottom, second->bottom));
+        return;
+    }
+#endif
+    for (const Triangle* t : {first, second}) {
+        if (t == nullptr) continue;
+        const Span covered = CoverTriangle(depth, width, height, *t);
+        if (covered.first <= covered.last) mark(covered.first, covered.last, t->top, t->bottom);
+    }
 }
 
 }  // namespace
@@ -621,11 +760,40 @@ void HiddenLines::AddGrid(const float* xyz, std::size_t strideFloats, int rows, 
     gridRows_ = gridColumns_ = 0;
     if (rows <= 0 || columns <= 0 || xyz == nullptr) return;
     const std::size_t count = std::size_t(rows) * std::size_t(columns);
-    if (grid_.size() < count) grid_.resize(count);
+    // Past the points, room for a group of eight cells' loads (LoadPoints).
+    constexpr std::size_t kLoadSpare = 16;
+    if (grid_.size() < count + kLoadSpare) grid_.resize(count + kLoadSpare);
     projection_.Many(xyz, strideFloats, count, grid_.data());
     gridRows_ = rows;
     gridColumns_ = columns;
     if (!hiding_) return;
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+    // Frames this small keep PrepareAvx512's products exact.
+    constexpr int kLargestSide = 1 << 16;
+    if (UseAvx512() && width_ <= kLargestSide && height_ <= kLargestSide) {
+        constexpr int kCells = 8;
+        Triangle first[kCells], second[kCells];
+        const auto mark = [this](int l, int r, int t, int b) { MarkDirty(l, r, t, b); };
+        for (int i = 0; i + 1 < rows; ++i) {
+            const DepthPoint* upper = grid_.data() + std::size_t(i) * std::size_t(columns);
+            const DepthPoint* lower = upper + columns;
+            for (int j = 0; j + 1 < columns; j += kCells) {
+                const unsigned cells = (1u << std::min(kCells, columns - 1 - j)) - 1;
+                const unsigned both = PrepareCellsAvx512(upper + j, lower + j, width_, height_,
+                                                         rangeBias_, first, second);
+                const unsigned hasFirst = both & cells;
+                const unsigned hasSecond = (both >> kCells) & cells;
+                for (unsigned rest = hasFirst | hasSecond; rest != 0; rest &= rest - 1) {
+                    const int k = __builtin_ctz(rest);
+                    CoverCell(depth_.data(), width_, height_,
+                              (hasFirst >> k) & 1 ? &first[k] : nullptr,
+                              (hasSecond >> k) & 1 ? &second[k] : nullptr, mark);
+                }
+            }
+        }
+        return;
+    }
+#endif
     const auto at = [&](int i, int j) -> const DepthPoint& {
         return grid_[std::size_t(i) * std::size_t(columns) + std::size_t(j)];
     };
@@ -671,23 +839,9 @@ void HiddenLines::AddCell(const DepthPoint& a, const DepthPoint& b, const DepthP
     Triangle first, second;
     const bool hasFirst = Prepare(a, b, c, width_, height_, rangeBias_, &first);
     const bool hasSecond = Prepare(a, c, d, width_, height_, rangeBias_, &second);
-#if defined(SCENEVIEW_HIDDEN_AVX512)
-    if (hasFirst && hasSecond &&
-        std::max(first.maxX, second.maxX) - std::min(first.minX, second.minX) < kWideGroup &&
-        first.maxY - first.minY <= kTallest && second.maxY - second.minY <= kTallest &&
-        UseAvx512()) {
-        CoverPairAvx512(depth_.data(), width_, first, second);
-        MarkDirty(std::min(first.left, second.left), std::max(first.right, second.right),
-                  std::min(first.top, second.top), std::max(first.bottom, second.bottom));
-        return;
-    }
-#endif
-    for (const Triangle* t : {hasFirst ? &first : nullptr, hasSecond ? &second : nullptr}) {
-        if (t == nullptr) continue;
-        const Span covered = CoverTriangle(depth_.data(), width_, height_, *t);
-        if (covered.first <= covered.last)
-            MarkDirty(covered.first, covered.last, t->top, t->bottom);
-    }
+    CoverCell(depth_.data(), width_, height_, hasFirst ? &first : nullptr,
+              hasSecond ? &second : nullptr,
+              [this](int l, int r, int t, int b) { MarkDirty(l, r, t, b); });
 }
 
 bool HiddenLines::IsHidden(int x, int y, float depth) const {
