@@ -670,6 +670,76 @@ __attribute__((target("avx512f"), noinline)) unsigned PrepareCellsAvx512(
     return PrepareAvx512(a, b, c, upper, upper + 1, lower + 1, width, height, rangeBias, first) |
            PrepareAvx512(a, c, d, upper, lower + 1, lower, width, height, rangeBias, second) << 8;
 }
+
+// The edges from p[k] to q[k], k < n <= 8, as DrawLine steps them: bit j of out[k] set where
+// step j is hidden, or kWalkAlone where the edge is not one this walks (an end outside the
+// frame or not finite, no steps, more steps than a mask holds). The eight edges are walked
+// side by side, one gather a step; each depth is summed as DepthWalk sums it, and the pixels
+// follow the same error term. p and q must have 11 readable points.
+constexpr std::uint32_t kWalkAlone = 1u << 31;
+// Frames this small keep PrepareAvx512's products exact and every pixel's index an int.
+constexpr int kLargestSide = 1 << 16;
+constexpr int kMostMaskedSteps = 31;
+
+// Lanes whose point lies in a w x h frame with a finite depth.
+__attribute__((target("avx512f"))) inline __mmask8 InFrame(const PointLanes& v, __m512d w,
+                                                           __m512d h) {
+    const __m512d zero = _mm512_setzero_pd();
+    return _mm512_cmp_pd_mask(v.x, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v.x, w, _CMP_LT_OQ) &
+           _mm512_cmp_pd_mask(v.y, zero, _CMP_GE_OQ) & _mm512_cmp_pd_mask(v.y, h, _CMP_LT_OQ) &
+           _mm512_cmp_pd_mask(_mm512_abs_pd(v.depth), _mm512_set1_pd(double(kInfinity)),
+                              _CMP_LT_OQ);
+}
+
+__attribute__((target("avx512f"), noinline)) void HiddenStepsOfEdgesAvx512(
+    const DepthPoint* p, const DepthPoint* q, int n, const float* depth, int width, int height,
+    std::uint32_t* out) {
+    const PointLanes a = LoadPoints(p), b = LoadPoints(q);
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d w = _mm512_set1_pd(double(width)), h = _mm512_set1_pd(double(height));
+    const __m512d dx = _mm512_sub_pd(b.x, a.x), dy = _mm512_sub_pd(b.y, a.y);
+    const __m512d adx = _mm512_abs_pd(dx), ady = _mm512_abs_pd(dy);
+    const __mmask8 xMajor = _mm512_cmp_pd_mask(adx, ady, _CMP_GE_OQ);
+    const __m512d major = _mm512_mask_mov_pd(ady, xMajor, adx);
+    const __m512d minor = _mm512_mask_mov_pd(adx, xMajor, ady);
+    const __m512d xStep =
+        _mm512_mask_sub_pd(one, _mm512_cmp_pd_mask(dx, zero, _CMP_LT_OQ), zero, one);
+    const __m512d yStep = _mm512_mask_sub_pd(w, _mm512_cmp_pd_mask(dy, zero, _CMP_LT_OQ), zero, w);
+    const __m512d majorStep = _mm512_mask_mov_pd(yStep, xMajor, xStep);
+    const __m512d minorStep = _mm512_mask_mov_pd(xStep, xMajor, yStep);
+    const __mmask8 walked =
+        __mmask8((1u << n) - 1) & InFrame(a, w, h) & InFrame(b, w, h) &
+        _mm512_cmp_pd_mask(major, one, _CMP_GE_OQ) &
+        _mm512_cmp_pd_mask(major, _mm512_set1_pd(double(kMostMaskedSteps)), _CMP_LE_OQ);
+    const __m512d count = _mm512_maskz_mov_pd(walked, major);
+    const __m512d depthStep = _mm512_maskz_div_pd(walked, _mm512_sub_pd(b.depth, a.depth), major);
+    const __m512d errorStep = _mm512_add_pd(minor, minor);
+    const __m512d limit = _mm512_add_pd(major, major);
+    __m512d error = major;
+    __m512d at = _mm512_maskz_mov_pd(walked, _mm512_add_pd(_mm512_mul_pd(a.y, w), a.x));
+    const __m256i steps = _mm512_cvttpd_epi32(count);
+    const int most = int(_mm512_reduce_max_pd(count));
+    __m256i hidden = _mm256_setzero_si256();
+    for (int k = 0; k < most; ++k) {
+        const __m256i active = _mm256_cmpgt_epi32(steps, _mm256_set1_epi32(k));
+        const __m256 nearest =
+            _mm256_mask_i32gather_ps(_mm256_set1_ps(kInfinity), depth, _mm512_cvttpd_epi32(at),
+                                     _mm256_castsi256_ps(active), 4);
+        const __m256 line = _mm512_cvtpd_ps(
+            _mm512_add_pd(a.depth, _mm512_mul_pd(depthStep, _mm512_set1_pd(double(k)))));
+        hidden = _mm256_or_si256(
+            hidden, _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(line, nearest, _CMP_GT_OQ)),
+                                     _mm256_set1_epi32(int(1u << k))));
+        error = _mm512_add_pd(error, errorStep);
+        const __mmask8 moves = _mm512_cmp_pd_mask(error, limit, _CMP_GE_OQ);
+        error = _mm512_mask_sub_pd(error, moves, error, limit);
+        at = _mm512_add_pd(_mm512_add_pd(at, majorStep), _mm512_maskz_mov_pd(moves, minorStep));
+    }
+    alignas(32) std::uint32_t masks[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(masks), hidden);
+    for (int k = 0; k < n; ++k) out[k] = (walked >> k) & 1 ? masks[k] : kWalkAlone;
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -768,8 +838,6 @@ void HiddenLines::AddGrid(const float* xyz, std::size_t strideFloats, int rows, 
     gridColumns_ = columns;
     if (!hiding_) return;
 #if defined(SCENEVIEW_HIDDEN_AVX512)
-    // Frames this small keep PrepareAvx512's products exact.
-    constexpr int kLargestSide = 1 << 16;
     if (UseAvx512() && width_ <= kLargestSide && height_ <= kLargestSide) {
         constexpr int kCells = 8;
         Triangle first[kCells], second[kCells];
@@ -892,9 +960,64 @@ void HiddenLines::DrawLine(DrawingContext& dc, const DepthPoint& a, const DepthP
     if (visibleFrom >= 0) DrawSteps(dc, g, visibleFrom, hi + 1);
 }
 
+void HiddenLines::DrawEdge(DrawingContext& dc, const DepthPoint& a, const DepthPoint& b,
+                           std::uint32_t hiddenSteps) const {
+    if (hiddenSteps == kWalkAlone) return DrawLine(dc, a, b);
+    if (hiddenSteps == 0) {
+        dc.MoveTo(a.x, a.y);
+        dc.LineTo(b.x, b.y);
+        return;
+    }
+    // Each visible stretch in turn, as DrawLine draws it.
+    const LineGeometry g(a.x, a.y, b.x, b.y);
+    const int count = int(g.Count());
+    std::uint32_t shown = ~hiddenSteps & ((1u << count) - 1);
+    while (shown != 0) {
+        const int start = __builtin_ctz(shown);
+        const std::uint32_t after = hiddenSteps & ~((1u << start) - 1);
+        const int end = after != 0 ? __builtin_ctz(after) : count;
+        DrawSteps(dc, g, start, end);
+        shown &= ~((1u << end) - 1);
+    }
+}
+
 void HiddenLines::DrawGridLines(DrawingContext& dc) const {
     const int columns = gridColumns_;
     const DepthPoint* grid = grid_.data();
+#if defined(SCENEVIEW_HIDDEN_AVX512)
+    // Every edge's hidden steps first, eight edges at a time; then the edges in their order.
+    if (hasSurfaces_ && UseAvx512() && width_ <= kLargestSide && height_ <= kLargestSide &&
+        gridRows_ > 0) {
+        const std::size_t count = std::size_t(gridRows_) * std::size_t(columns);
+        auto& rowSteps = const_cast<std::vector<std::uint32_t>&>(rowEdgeSteps_);
+        auto& columnSteps = const_cast<std::vector<std::uint32_t>&>(columnEdgeSteps_);
+        if (rowSteps.size() < count) rowSteps.resize(count);
+        if (columnSteps.size() < count) columnSteps.resize(count);
+        constexpr int kEdges = 8;
+        for (int i = 0; i < gridRows_; ++i) {
+            const std::size_t first = std::size_t(i) * std::size_t(columns);
+            for (int j = 0; j + 1 < columns; j += kEdges)
+                HiddenStepsOfEdgesAvx512(grid + first + j, grid + first + j + 1,
+                                         std::min(kEdges, columns - 1 - j), depth_.data(), width_,
+                                         height_, rowSteps.data() + first + j);
+            if (i + 1 == gridRows_) break;
+            for (int j = 0; j < columns; j += kEdges)
+                HiddenStepsOfEdgesAvx512(grid + first + j, grid + first + j + columns,
+                                         std::min(kEdges, columns - j), depth_.data(), width_,
+                                         height_, columnSteps.data() + first + j);
+        }
+        for (int i = 0; i < gridRows_; ++i) {
+            const std::size_t first = std::size_t(i) * std::size_t(columns);
+            const DepthPoint* row = grid + first;
+            for (int j = 0; j < columns; ++j) {
+                if (j + 1 < columns) DrawEdge(dc, row[j], row[j + 1], rowSteps[first + j]);
+                if (i + 1 < gridRows_)
+                    DrawEdge(dc, row[j], row[j + columns], columnSteps[first + j]);
+            }
+        }
+        return;
+    }
+#endif
     for (int i = 0; i < gridRows_; ++i) {
         const DepthPoint* row = grid + std::size_t(i) * std::size_t(columns);
         for (int j = 0; j < columns; ++j) {
