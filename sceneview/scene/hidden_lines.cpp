@@ -989,8 +989,8 @@ void HiddenLines::DrawGridLines(DrawingContext& dc) const {
     if (hasSurfaces_ && UseAvx512() && width_ <= kLargestSide && height_ <= kLargestSide &&
         gridRows_ > 0) {
         const std::size_t count = std::size_t(gridRows_) * std::size_t(columns);
-        auto& rowSteps = const_cast<std::vector<std::uint32_t>&>(rowEdgeSteps_);
-        auto& columnSteps = const_cast<std::vector<std::uint32_t>&>(columnEdgeSteps_);
+        std::vector<std::uint32_t>& rowSteps = rowEdgeSteps_;
+        std::vector<std::uint32_t>& columnSteps = columnEdgeSteps_;
         if (rowSteps.size() < count) rowSteps.resize(count);
         if (columnSteps.size() < count) columnSteps.resize(count);
         constexpr int kEdges = 8;
