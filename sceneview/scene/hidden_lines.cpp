@@ -528,6 +528,10 @@ __attribute__((target("avx512f"))) inline void RowOf(CellLanes* l, __mmask16 col
     l->rowsDown = _mm512_add_ps(l->rowsDown, _mm512_set1_ps(1.0f));
 }
 
+__attribute__((target("avx512f"))) inline void CoverRowsAvx512(float* at, int width, int rows,
+                                                               __mmask16 columns, CellLanes* first,
+                                                               CellLanes* second);
+
 // Two triangles of a cell that together span fewer than kWideGroup columns, each row of the cell
 // one masked load and store: CoverNarrowAvx512 of the first then of the second, pixel for pixel,
 // each triangle's depths summed from its own corner as there.
@@ -540,13 +544,19 @@ __attribute__((target("avx512f"))) void CoverPairAvx512(float* depth, int width,
     CellLanes first, second;
     SetLanes(s, left, top, &first);
     SetLanes(t, left, top, &second);
-    const __mmask16 columns = __mmask16((1u << (right - left + 1)) - 1);
-    float* at = depth + std::size_t(top) * std::size_t(width) + std::size_t(left);
-    for (int y = top; y <= bottom; ++y, at += width) {
+    CoverRowsAvx512(depth + std::size_t(top) * std::size_t(width) + std::size_t(left), width,
+                    bottom - top + 1, __mmask16((1u << (right - left + 1)) - 1), &first, &second);
+}
+
+// The rows of a pair from `at` on, `columns` of each.
+__attribute__((target("avx512f"))) inline void CoverRowsAvx512(float* at, int width, int rows,
+                                                               __mmask16 columns, CellLanes* first,
+                                                               CellLanes* second) {
+    for (int y = 0; y < rows; ++y, at += width) {
         __mmask16 inFirst, inSecond;
         __m512 firstDepths, secondDepths;
-        RowOf(&first, columns, &inFirst, &firstDepths);
-        RowOf(&second, columns, &inSecond, &secondDepths);
+        RowOf(first, columns, &inFirst, &firstDepths);
+        RowOf(second, columns, &inSecond, &secondDepths);
         const __mmask16 inside = _kor_mask16(inFirst, inSecond);
         // min keeps its second operand where the first is NaN, as CoverNarrowAvx512 does.
         const __m512 old = _mm512_maskz_loadu_ps(inside, at);
@@ -580,16 +590,25 @@ __attribute__((target("avx512f"))) inline PointLanes LoadPoints(const DepthPoint
                       _mm512_cvtps_pd(_mm256_castsi256_ps(_mm512_castsi512_si256(depths)))};
 }
 
+// Eight triangles as Prepare sets them up, as lanes: ok (Prepare's answer), turn (b and c
+// swapped for counter-clockwise), the extent and its clipped part, the plane.
+struct TriangleLanes {
+    __mmask8 ok;
+    __mmask8 turn;
+    __m512d bounds[8];  // minX, maxX, minY, maxY, left, right, top, bottom
+    __m512d planeDepth;
+    __m512d gx;
+    __m512d gy;
+};
+
 // Prepare for eight triangles at once, lane for lane the same doubles: every corner coordinate
 // is a whole number, and where the corners pass the offset test the cross products stay below
-// 2^53, so they are exact as Prepare's integers are. The triangles go into t (the corners from
-// a, b, c); bit k of the result is Prepare's answer for lane k.
-__attribute__((target("avx512f"))) unsigned PrepareAvx512(const PointLanes& a, const PointLanes& b,
-                                                          const PointLanes& c, const DepthPoint* pa,
-                                                          const DepthPoint* pb,
-                                                          const DepthPoint* pc, int width,
-                                                          int height, float rangeBias,
-                                                          Triangle* t) {
+// 2^53, so they are exact as Prepare's integers are.
+__attribute__((target("avx512f"))) inline void PrepareAvx512(const PointLanes& a,
+                                                             const PointLanes& b,
+                                                             const PointLanes& c, int width,
+                                                             int height, float rangeBias,
+                                                             TriangleLanes* t) {
     const __m512d infinity = _mm512_set1_pd(double(kInfinity));
     const __m512d zero = _mm512_setzero_pd();
     __mmask8 ok = _mm512_cmp_pd_mask(_mm512_abs_pd(a.depth), infinity, _CMP_LT_OQ) &
@@ -613,7 +632,6 @@ __attribute__((target("avx512f"))) unsigned PrepareAvx512(const PointLanes& a, c
     const __m512d cx = _mm512_sub_pd(c.x, a.x), cy = _mm512_sub_pd(c.y, a.y);
     const __m512d area2 = _mm512_sub_pd(_mm512_mul_pd(bx, cy), _mm512_mul_pd(cx, by));
     ok &= _mm512_cmp_pd_mask(area2, zero, _CMP_NEQ_OQ);
-    if (ok == 0) return 0;
 
     const __m512d perArea = _mm512_div_pd(_mm512_set1_pd(1.0), area2);
     const __m512d db = _mm512_sub_pd(b.depth, a.depth), dc = _mm512_sub_pd(c.depth, a.depth);
@@ -629,46 +647,171 @@ __attribute__((target("avx512f"))) unsigned PrepareAvx512(const PointLanes& a, c
                                     _mm512_add_pd(_mm512_abs_pd(gx), _mm512_abs_pd(gy)))),
         _mm512_mul_pd(_mm512_set1_pd(double(HiddenLines::kRoundingBias)), largest));
     ok &= _mm512_cmp_pd_mask(_mm512_abs_pd(bias), infinity, _CMP_LT_OQ);
-    const __mmask8 turn = _mm512_cmp_pd_mask(area2, zero, _CMP_LT_OQ);
+    *t = TriangleLanes{ok,
+                       _mm512_cmp_pd_mask(area2, zero, _CMP_LT_OQ),
+                       {minX, maxX, minY, maxY, left, right, top, bottom},
+                       _mm512_add_pd(a.depth, bias),
+                       gx,
+                       gy};
+}
 
+// The triangles of lanes `which` of t into out, corners from pa, pb, pc, as Prepare sets them.
+__attribute__((target("avx512f"))) void AssembleAvx512(const TriangleLanes& t, unsigned which,
+                                                       const PointLanes& a, const DepthPoint* pa,
+                                                       const DepthPoint* pb, const DepthPoint* pc,
+                                                       Triangle* out) {
     alignas(64) int bounds[8][8];
-    const __m512d each[8] = {minX, maxX, minY, maxY, left, right, top, bottom};
     for (int k = 0; k < 8; ++k)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(bounds[k]), _mm512_cvttpd_epi32(each[k]));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bounds[k]), _mm512_cvttpd_epi32(t.bounds[k]));
     alignas(64) double plane[5][8];
     _mm512_store_pd(plane[0], a.x);
     _mm512_store_pd(plane[1], a.y);
-    _mm512_store_pd(plane[2], _mm512_add_pd(a.depth, bias));
-    _mm512_store_pd(plane[3], gx);
-    _mm512_store_pd(plane[4], gy);
-    for (unsigned rest = ok; rest != 0; rest &= rest - 1) {
+    _mm512_store_pd(plane[2], t.planeDepth);
+    _mm512_store_pd(plane[3], t.gx);
+    _mm512_store_pd(plane[4], t.gy);
+    for (unsigned rest = which; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
-        const bool turned = (turn >> k) & 1;
-        t[k] = Triangle{pa + k,
-                        turned ? pc + k : pb + k,
-                        turned ? pb + k : pc + k,
-                        bounds[0][k],
-                        bounds[1][k],
-                        bounds[2][k],
-                        bounds[3][k],
-                        bounds[4][k],
-                        bounds[5][k],
-                        bounds[6][k],
-                        bounds[7][k],
-                        {plane[0][k], plane[1][k], plane[2][k], plane[3][k], plane[4][k]}};
+        const bool turned = (t.turn >> k) & 1;
+        out[k] = Triangle{pa + k,
+                          turned ? pc + k : pb + k,
+                          turned ? pb + k : pc + k,
+                          bounds[0][k],
+                          bounds[1][k],
+                          bounds[2][k],
+                          bounds[3][k],
+                          bounds[4][k],
+                          bounds[5][k],
+                          bounds[6][k],
+                          bounds[7][k],
+                          {plane[0][k], plane[1][k], plane[2][k], plane[3][k], plane[4][k]}};
     }
-    return ok;
 }
 
-// The eight cells from upper[0], upper[1], lower[1], lower[0] on, each as PrepareAvx512's
-// triangles a b c (bits 0-7 of the result) and a c d (bits 8-15).
+// What SetLanes takes from a triangle of a cell, eight cells as lanes: its edge functions at
+// the cell's first pixel and their steps, its depth at its own first pixel, its slopes, how
+// many columns right of and rows below the cell's first pixel that one lies.
+struct PairSetup {
+    alignas(64) int edge[2][3][3][8];  // triangle, edge, (at origin, per column, per row), cell
+    alignas(64) float across[2][8];
+    alignas(64) float gx[2][8];
+    alignas(64) float gy[2][8];
+    alignas(64) float columnOffset[2][8];
+    alignas(64) float rowsDown[2][8];
+    alignas(64) int box[4][8];  // the cell's left, right, top, bottom
+};
+
+// The edge functions of the counter-clockwise corners p0 p1 p2 at (left, top), as EdgeFunction
+// forms them (whole numbers, exact), into edge[3][3][8].
+__attribute__((target("avx512f"))) inline void EdgesAvx512(const __m512d* x, const __m512d* y,
+                                                           __m512d left, __m512d top,
+                                                           int (*edge)[3][8]) {
+    for (int k = 0; k < 3; ++k) {
+        const int m = k == 2 ? 0 : k + 1;
+        const __m512d ex = _mm512_sub_pd(x[m], x[k]), ey = _mm512_sub_pd(y[m], y[k]);
+        const __m512d atOrigin = _mm512_sub_pd(_mm512_mul_pd(ex, _mm512_sub_pd(top, y[k])),
+                                               _mm512_mul_pd(ey, _mm512_sub_pd(left, x[k])));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(edge[k][0]), _mm512_cvttpd_epi32(atOrigin));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(edge[k][1]),
+                           _mm512_cvttpd_epi32(_mm512_sub_pd(_mm512_setzero_pd(), ey)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(edge[k][2]), _mm512_cvttpd_epi32(ex));
+    }
+}
+
+// The pairs CoverPairAvx512 takes (both triangles set up, fewer than kWideGroup columns
+// together, neither taller than kTallest) as a mask, with their setup in *out.
+__attribute__((target("avx512f"))) unsigned PairSetupAvx512(const TriangleLanes* t,
+                                                            const PointLanes* corners,
+                                                            PairSetup* out) {
+    const __m512d tallest = _mm512_set1_pd(double(kTallest));
+    const __mmask8 pairs =
+        t[0].ok & t[1].ok &
+        _mm512_cmp_pd_mask(_mm512_sub_pd(_mm512_max_pd(t[0].bounds[1], t[1].bounds[1]),
+                                         _mm512_min_pd(t[0].bounds[0], t[1].bounds[0])),
+                           _mm512_set1_pd(double(kWideGroup)), _CMP_LT_OQ) &
+        _mm512_cmp_pd_mask(_mm512_sub_pd(t[0].bounds[3], t[0].bounds[2]), tallest, _CMP_LE_OQ) &
+        _mm512_cmp_pd_mask(_mm512_sub_pd(t[1].bounds[3], t[1].bounds[2]), tallest, _CMP_LE_OQ);
+    if (pairs == 0) return 0;
+    const __m512d left = _mm512_min_pd(t[0].bounds[4], t[1].bounds[4]);
+    const __m512d top = _mm512_min_pd(t[0].bounds[6], t[1].bounds[6]);
+    const __m512d box[4] = {left, _mm512_max_pd(t[0].bounds[5], t[1].bounds[5]), top,
+                            _mm512_max_pd(t[0].bounds[7], t[1].bounds[7])};
+    for (int k = 0; k < 4; ++k)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out->box[k]), _mm512_cvttpd_epi32(box[k]));
+    // Triangle 0 is corners 0 1 2, triangle 1 corners 0 2 3.
+    const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int u = 0; u < 2; ++u) {
+        const PointLanes& p0 = corners[order[u][0]];
+        const PointLanes& p1 = corners[order[u][1]];
+        const PointLanes& p2 = corners[order[u][2]];
+        const __m512d x[3] = {p0.x, _mm512_mask_mov_pd(p1.x, t[u].turn, p2.x),
+                              _mm512_mask_mov_pd(p2.x, t[u].turn, p1.x)};
+        const __m512d y[3] = {p0.y, _mm512_mask_mov_pd(p1.y, t[u].turn, p2.y),
+                              _mm512_mask_mov_pd(p2.y, t[u].turn, p1.y)};
+        EdgesAvx512(x, y, left, top, out->edge[u]);
+        const __m512d ownLeft = t[u].bounds[4], ownTop = t[u].bounds[6];
+        // Plane::At(left, top) of the triangle's own first pixel.
+        const __m512d at = _mm512_add_pd(
+            _mm512_add_pd(t[u].planeDepth, _mm512_mul_pd(t[u].gx, _mm512_sub_pd(ownLeft, p0.x))),
+            _mm512_mul_pd(t[u].gy, _mm512_sub_pd(ownTop, p0.y)));
+        _mm256_store_ps(out->across[u], _mm512_cvtpd_ps(at));
+        _mm256_store_ps(out->gx[u], _mm512_cvtpd_ps(t[u].gx));
+        _mm256_store_ps(out->gy[u], _mm512_cvtpd_ps(t[u].gy));
+        _mm256_store_ps(out->columnOffset[u], _mm512_cvtpd_ps(_mm512_sub_pd(ownLeft, left)));
+        _mm256_store_ps(out->rowsDown[u], _mm512_cvtpd_ps(_mm512_sub_pd(top, ownTop)));
+    }
+    return pairs;
+}
+
+// SetLanes from a PairSetup's lane k.
+__attribute__((target("avx512f"))) inline void SetLanesFrom(const PairSetup& s, int u, int k,
+                                                            CellLanes* l) {
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    for (int e = 0; e < 3; ++e) {
+        l->e[e] =
+            _mm512_add_epi32(_mm512_set1_epi32(s.edge[u][e][0][k]),
+                             _mm512_mullo_epi32(lanes, _mm512_set1_epi32(s.edge[u][e][1][k])));
+        l->down[e] = _mm512_set1_epi32(s.edge[u][e][2][k]);
+    }
+    const __m512 columns =
+        _mm512_sub_ps(_mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                      _mm512_set1_ps(s.columnOffset[u][k]));
+    l->across = _mm512_add_ps(_mm512_set1_ps(s.across[u][k]),
+                              _mm512_mul_ps(columns, _mm512_set1_ps(s.gx[u][k])));
+    l->perRowDepth = _mm512_set1_ps(s.gy[u][k]);
+    l->rowsDown = _mm512_set1_ps(s.rowsDown[u][k]);
+}
+
+// CoverPairAvx512 of lane k of a PairSetup.
+__attribute__((target("avx512f"))) void CoverPairFromAvx512(float* depth, int width,
+                                                            const PairSetup& s, int k) {
+    const int left = s.box[0][k], right = s.box[1][k], top = s.box[2][k], bottom = s.box[3][k];
+    CellLanes first, second;
+    SetLanesFrom(s, 0, k, &first);
+    SetLanesFrom(s, 1, k, &second);
+    CoverRowsAvx512(depth + std::size_t(top) * std::size_t(width) + std::size_t(left), width,
+                    bottom - top + 1, __mmask16((1u << (right - left + 1)) - 1), &first, &second);
+}
+
+// The eight cells from upper[0], upper[1], lower[1], lower[0] on, each as the triangles a b c
+// and a c d: the cells CoverPairFromAvx512 takes (bits 0-7 of the result, set up in *pairs),
+// and of the others those whose first (bits 8-15) and second (bits 16-23) triangles cover
+// anything, set up in first and second.
 __attribute__((target("avx512f"), noinline)) unsigned PrepareCellsAvx512(
     const DepthPoint* upper, const DepthPoint* lower, int width, int height, float rangeBias,
-    Triangle* first, Triangle* second) {
-    const PointLanes a = LoadPoints(upper), b = LoadPoints(upper + 1);
-    const PointLanes c = LoadPoints(lower + 1), d = LoadPoints(lower);
-    return PrepareAvx512(a, b, c, upper, upper + 1, lower + 1, width, height, rangeBias, first) |
-           PrepareAvx512(a, c, d, upper, lower + 1, lower, width, height, rangeBias, second) << 8;
+    PairSetup* pairs, Triangle* first, Triangle* second) {
+    const PointLanes corners[4] = {LoadPoints(upper), LoadPoints(upper + 1), LoadPoints(lower + 1),
+                                   LoadPoints(lower)};
+    TriangleLanes t[2];
+    PrepareAvx512(corners[0], corners[1], corners[2], width, height, rangeBias, &t[0]);
+    PrepareAvx512(corners[0], corners[2], corners[3], width, height, rangeBias, &t[1]);
+    const unsigned together = PairSetupAvx512(t, corners, pairs);
+    const unsigned firstAlone = t[0].ok & ~together & 0xFFu;
+    const unsigned secondAlone = t[1].ok & ~together & 0xFFu;
+    if (firstAlone != 0)
+        AssembleAvx512(t[0], firstAlone, corners[0], upper, upper + 1, lower + 1, first);
+    if (secondAlone != 0)
+        AssembleAvx512(t[1], secondAlone, corners[0], upper, lower + 1, lower, second);
+    return together | firstAlone << 8 | secondAlone << 16;
 }
 
 // The edges from p[k] to q[k], k < n <= 8, as DrawLine steps them: bit j of out[k] set where
@@ -841,6 +984,7 @@ void HiddenLines::AddGrid(const float* xyz, std::size_t strideFloats, int rows, 
     if (UseAvx512() && width_ <= kLargestSide && height_ <= kLargestSide) {
         constexpr int kCells = 8;
         Triangle first[kCells], second[kCells];
+        PairSetup pairs;
         const auto mark = [this](int l, int r, int t, int b) { MarkDirty(l, r, t, b); };
         for (int i = 0; i + 1 < rows; ++i) {
             const DepthPoint* upper = grid_.data() + std::size_t(i) * std::size_t(columns);
@@ -848,9 +992,15 @@ void HiddenLines::AddGrid(const float* xyz, std::size_t strideFloats, int rows, 
             for (int j = 0; j + 1 < columns; j += kCells) {
                 const unsigned cells = (1u << std::min(kCells, columns - 1 - j)) - 1;
                 const unsigned both = PrepareCellsAvx512(upper + j, lower + j, width_, height_,
-                                                         rangeBias_, first, second);
-                const unsigned hasFirst = both & cells;
-                const unsigned hasSecond = (both >> kCells) & cells;
+                                                         rangeBias_, &pairs, first, second);
+                const unsigned together = both & cells;
+                const unsigned hasFirst = (both >> kCells) & cells;
+                const unsigned hasSecond = (both >> (2 * kCells)) & cells;
+                for (unsigned rest = together; rest != 0; rest &= rest - 1) {
+                    const int k = __builtin_ctz(rest);
+                    CoverPairFromAvx512(depth_.data(), width_, pairs, k);
+                    MarkDirty(pairs.box[0][k], pairs.box[1][k], pairs.box[2][k], pairs.box[3][k]);
+                }
                 for (unsigned rest = hasFirst | hasSecond; rest != 0; rest &= rest - 1) {
                     const int k = __builtin_ctz(rest);
                     CoverCell(depth_.data(), width_, height_,
