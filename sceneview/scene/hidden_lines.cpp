@@ -515,15 +515,14 @@ __attribute__((target("avx512f"))) inline void SetLanes(const Triangle& u, int l
     l->rowsDown = _mm512_set1_ps(float(top - u.top));
 }
 
-// The triangle's depths on the current row where it covers the pixel (in `inside`), infinite
-// elsewhere; steps l down a row.
+// The triangle's depths on the current row and where it covers the pixel (in `inside`); steps l
+// down a row.
 __attribute__((target("avx512f"))) inline void RowOf(CellLanes* l, __mmask16 columns,
                                                      __mmask16* inside, __m512* depths) {
     constexpr int kOr = 0xFE;  // a | b | c
     *inside = _mm512_mask_cmpge_epi32_mask(
         columns, _mm512_ternarylogic_epi32(l->e[0], l->e[1], l->e[2], kOr), _mm512_setzero_si512());
-    const __m512 d = _mm512_add_ps(l->across, _mm512_mul_ps(l->perRowDepth, l->rowsDown));
-    *depths = _mm512_mask_mov_ps(_mm512_set1_ps(kInfinity), *inside, d);
+    *depths = _mm512_add_ps(l->across, _mm512_mul_ps(l->perRowDepth, l->rowsDown));
     for (int k = 0; k < 3; ++k) l->e[k] = _mm512_add_epi32(l->e[k], l->down[k]);
     l->rowsDown = _mm512_add_ps(l->rowsDown, _mm512_set1_ps(1.0f));
 }
@@ -560,9 +559,9 @@ __attribute__((target("avx512f"))) inline void CoverRowsAvx512(float* at, int wi
         const __mmask16 inside = _kor_mask16(inFirst, inSecond);
         // min keeps its second operand where the first is NaN, as CoverNarrowAvx512 does.
         const __m512 old = _mm512_maskz_loadu_ps(inside, at);
-        const __m512 withFirst = _mm512_mask_min_ps(old, inside, firstDepths, old);
+        const __m512 withFirst = _mm512_mask_min_ps(old, inFirst, firstDepths, old);
         _mm512_mask_storeu_ps(at, inside,
-                              _mm512_mask_min_ps(withFirst, inside, secondDepths, withFirst));
+                              _mm512_mask_min_ps(withFirst, inSecond, secondDepths, withFirst));
     }
 }
 // GCC 12 takes the undefined pass-through lanes inside these intrinsics for uninitialised use.
