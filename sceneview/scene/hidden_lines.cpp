@@ -833,10 +833,25 @@ __attribute__((target("avx512f"))) inline __mmask8 InFrame(const PointLanes& v, 
                               _CMP_LT_OQ);
 }
 
-__attribute__((target("avx512f"), noinline)) void HiddenStepsOfEdgesAvx512(
-    const DepthPoint* p, const DepthPoint* q, int n, const float* depth, int width, int height,
-    std::uint32_t* out) {
-    const PointLanes a = LoadPoints(p), b = LoadPoints(q);
+// Eight edges being walked: what stays the same from step to step, and where each one is.
+struct EdgeLanes {
+    __mmask8 walked;
+    int most;  // the steps of the longest
+    __m256i steps;
+    __m512d depth0;
+    __m512d depthStep;
+    __m512d errorStep;
+    __m512d limit;
+    __m512d majorStep;
+    __m512d minorStep;
+    __m512d error;
+    __m512d at;
+    __m256i hidden;
+};
+
+__attribute__((target("avx512f"))) inline void StartEdges(const PointLanes& a, const PointLanes& b,
+                                                          int n, int width, int height,
+                                                          EdgeLanes* e) {
     const __m512d zero = _mm512_setzero_pd();
     const __m512d one = _mm512_set1_pd(1.0);
     const __m512d w = _mm512_set1_pd(double(width)), h = _mm512_set1_pd(double(height));
@@ -848,39 +863,65 @@ __attribute__((target("avx512f"), noinline)) void HiddenStepsOfEdgesAvx512(
     const __m512d xStep =
         _mm512_mask_sub_pd(one, _mm512_cmp_pd_mask(dx, zero, _CMP_LT_OQ), zero, one);
     const __m512d yStep = _mm512_mask_sub_pd(w, _mm512_cmp_pd_mask(dy, zero, _CMP_LT_OQ), zero, w);
-    const __m512d majorStep = _mm512_mask_mov_pd(yStep, xMajor, xStep);
-    const __m512d minorStep = _mm512_mask_mov_pd(xStep, xMajor, yStep);
-    const __mmask8 walked =
-        __mmask8((1u << n) - 1) & InFrame(a, w, h) & InFrame(b, w, h) &
-        _mm512_cmp_pd_mask(major, one, _CMP_GE_OQ) &
-        _mm512_cmp_pd_mask(major, _mm512_set1_pd(double(kMostMaskedSteps)), _CMP_LE_OQ);
-    const __m512d count = _mm512_maskz_mov_pd(walked, major);
-    const __m512d depthStep = _mm512_maskz_div_pd(walked, _mm512_sub_pd(b.depth, a.depth), major);
-    const __m512d errorStep = _mm512_add_pd(minor, minor);
-    const __m512d limit = _mm512_add_pd(major, major);
-    __m512d error = major;
-    __m512d at = _mm512_maskz_mov_pd(walked, _mm512_add_pd(_mm512_mul_pd(a.y, w), a.x));
-    const __m256i steps = _mm512_cvttpd_epi32(count);
-    const int most = int(_mm512_reduce_max_pd(count));
-    __m256i hidden = _mm256_setzero_si256();
-    for (int k = 0; k < most; ++k) {
-        const __m256i active = _mm256_cmpgt_epi32(steps, _mm256_set1_epi32(k));
-        const __m256 nearest =
-            _mm256_mask_i32gather_ps(_mm256_set1_ps(kInfinity), depth, _mm512_cvttpd_epi32(at),
-                                     _mm256_castsi256_ps(active), 4);
-        const __m256 line = _mm512_cvtpd_ps(
-            _mm512_add_pd(a.depth, _mm512_mul_pd(depthStep, _mm512_set1_pd(double(k)))));
-        hidden = _mm256_or_si256(
-            hidden, _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(line, nearest, _CMP_GT_OQ)),
-                                     _mm256_set1_epi32(int(1u << k))));
-        error = _mm512_add_pd(error, errorStep);
-        const __mmask8 moves = _mm512_cmp_pd_mask(error, limit, _CMP_GE_OQ);
-        error = _mm512_mask_sub_pd(error, moves, error, limit);
-        at = _mm512_add_pd(_mm512_add_pd(at, majorStep), _mm512_maskz_mov_pd(moves, minorStep));
-    }
+    e->majorStep = _mm512_mask_mov_pd(yStep, xMajor, xStep);
+    e->minorStep = _mm512_mask_mov_pd(xStep, xMajor, yStep);
+    e->walked = __mmask8((1u << n) - 1) & InFrame(a, w, h) & InFrame(b, w, h) &
+                _mm512_cmp_pd_mask(major, one, _CMP_GE_OQ) &
+                _mm512_cmp_pd_mask(major, _mm512_set1_pd(double(kMostMaskedSteps)), _CMP_LE_OQ);
+    const __m512d count = _mm512_maskz_mov_pd(e->walked, major);
+    e->depth0 = a.depth;
+    e->depthStep = _mm512_maskz_div_pd(e->walked, _mm512_sub_pd(b.depth, a.depth), major);
+    e->errorStep = _mm512_add_pd(minor, minor);
+    e->limit = _mm512_add_pd(major, major);
+    e->error = major;
+    e->at = _mm512_maskz_mov_pd(e->walked, _mm512_add_pd(_mm512_mul_pd(a.y, w), a.x));
+    e->steps = _mm512_cvttpd_epi32(count);
+    e->most = e->walked == 0 ? 0 : int(_mm512_reduce_max_pd(count));
+    e->hidden = _mm256_setzero_si256();
+}
+
+// Step k of each edge: bit k of its mask set where hidden; then on to the next pixel.
+__attribute__((target("avx512f"))) inline void StepEdges(EdgeLanes* e, int k, __m512d kd,
+                                                         const float* depth) {
+    const __m256i active = _mm256_cmpgt_epi32(e->steps, _mm256_set1_epi32(k));
+    const __m256 nearest =
+        _mm256_mask_i32gather_ps(_mm256_set1_ps(kInfinity), depth, _mm512_cvttpd_epi32(e->at),
+                                 _mm256_castsi256_ps(active), 4);
+    const __m256 line = _mm512_cvtpd_ps(_mm512_add_pd(e->depth0, _mm512_mul_pd(e->depthStep, kd)));
+    e->hidden = _mm256_or_si256(
+        e->hidden, _mm256_and_si256(_mm256_castps_si256(_mm256_cmp_ps(line, nearest, _CMP_GT_OQ)),
+                                    _mm256_set1_epi32(int(1u << k))));
+    e->error = _mm512_add_pd(e->error, e->errorStep);
+    const __mmask8 moves = _mm512_cmp_pd_mask(e->error, e->limit, _CMP_GE_OQ);
+    e->error = _mm512_mask_sub_pd(e->error, moves, e->error, e->limit);
+    e->at =
+        _mm512_add_pd(_mm512_add_pd(e->at, e->majorStep), _mm512_maskz_mov_pd(moves, e->minorStep));
+}
+
+__attribute__((target("avx512f"))) inline void FinishEdges(const EdgeLanes& e, int n,
+                                                           std::uint32_t* out) {
     alignas(32) std::uint32_t masks[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(masks), hidden);
-    for (int k = 0; k < n; ++k) out[k] = (walked >> k) & 1 ? masks[k] : kWalkAlone;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(masks), e.hidden);
+    for (int k = 0; k < n; ++k) out[k] = (e.walked >> k) & 1 ? masks[k] : kWalkAlone;
+}
+
+// The same for two sets of edges from the same points p: to q[k] (n of them, into out) and to
+// r[k] (m, into outR), walked together.
+__attribute__((target("avx512f"), noinline)) void HiddenStepsOfEdgesAvx512(
+    const DepthPoint* p, const DepthPoint* q, int n, std::uint32_t* out, const DepthPoint* r, int m,
+    std::uint32_t* outR, const float* depth, int width, int height) {
+    const PointLanes a = LoadPoints(p);
+    EdgeLanes e[2];
+    StartEdges(a, LoadPoints(q), n, width, height, &e[0]);
+    StartEdges(a, LoadPoints(r), m, width, height, &e[1]);
+    const int most = std::max(e[0].most, e[1].most);
+    __m512d kd = _mm512_setzero_pd();
+    for (int k = 0; k < most; ++k, kd = _mm512_add_pd(kd, _mm512_set1_pd(1.0))) {
+        if (k < e[0].most) StepEdges(&e[0], k, kd, depth);
+        if (k < e[1].most) StepEdges(&e[1], k, kd, depth);
+    }
+    FinishEdges(e[0], n, out);
+    FinishEdges(e[1], m, outR);
 }
 #pragma GCC diagnostic pop
 #endif
@@ -1145,15 +1186,14 @@ void HiddenLines::DrawGridLines(DrawingContext& dc) const {
         constexpr int kEdges = 8;
         for (int i = 0; i < gridRows_; ++i) {
             const std::size_t first = std::size_t(i) * std::size_t(columns);
-            for (int j = 0; j + 1 < columns; j += kEdges)
-                HiddenStepsOfEdgesAvx512(grid + first + j, grid + first + j + 1,
-                                         std::min(kEdges, columns - 1 - j), depth_.data(), width_,
-                                         height_, rowSteps.data() + first + j);
-            if (i + 1 == gridRows_) break;
-            for (int j = 0; j < columns; j += kEdges)
-                HiddenStepsOfEdgesAvx512(grid + first + j, grid + first + j + columns,
-                                         std::min(kEdges, columns - j), depth_.data(), width_,
-                                         height_, columnSteps.data() + first + j);
+            const bool down = i + 1 < gridRows_;
+            for (int j = 0; j < columns; j += kEdges) {
+                HiddenStepsOfEdgesAvx512(
+                    grid + first + j, grid + first + j + 1, std::clamp(columns - 1 - j, 0, kEdges),
+                    rowSteps.data() + first + j, grid + first + j + (down ? columns : 0),
+                    down ? std::min(kEdges, columns - j) : 0, columnSteps.data() + first + j,
+                    depth_.data(), width_, height_);
+            }
         }
         for (int i = 0; i < gridRows_; ++i) {
             const std::size_t first = std::size_t(i) * std::size_t(columns);
