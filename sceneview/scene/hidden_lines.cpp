@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -780,15 +781,20 @@ __attribute__((target("avx512f"))) inline void SetLanesFrom(const PairSetup& s, 
     l->rowsDown = _mm512_set1_ps(s.rowsDown[u][k]);
 }
 
-// CoverPairAvx512 of lane k of a PairSetup.
-__attribute__((target("avx512f"))) void CoverPairFromAvx512(float* depth, int width,
-                                                            const PairSetup& s, int k) {
-    const int left = s.box[0][k], right = s.box[1][k], top = s.box[2][k], bottom = s.box[3][k];
-    CellLanes first, second;
-    SetLanesFrom(s, 0, k, &first);
-    SetLanesFrom(s, 1, k, &second);
-    CoverRowsAvx512(depth + std::size_t(top) * std::size_t(width) + std::size_t(left), width,
-                    bottom - top + 1, __mmask16((1u << (right - left + 1)) - 1), &first, &second);
+// CoverPairAvx512 of the lanes `which` of a PairSetup.
+__attribute__((target("avx512f"), noinline)) void CoverPairsAvx512(float* depth, int width,
+                                                                   const PairSetup& s,
+                                                                   unsigned which) {
+    for (; which != 0; which &= which - 1) {
+        const int k = __builtin_ctz(which);
+        const int left = s.box[0][k], right = s.box[1][k], top = s.box[2][k], bottom = s.box[3][k];
+        CellLanes first, second;
+        SetLanesFrom(s, 0, k, &first);
+        SetLanesFrom(s, 1, k, &second);
+        CoverRowsAvx512(depth + std::size_t(top) * std::size_t(width) + std::size_t(left), width,
+                        bottom - top + 1, __mmask16((1u << (right - left + 1)) - 1), &first,
+                        &second);
+    }
 }
 
 // The eight cells from upper[0], upper[1], lower[1], lower[0] on, each as the triangles a b c
@@ -1036,10 +1042,18 @@ void HiddenLines::AddGrid(const float* xyz, std::size_t strideFloats, int rows, 
                 const unsigned together = both & cells;
                 const unsigned hasFirst = (both >> kCells) & cells;
                 const unsigned hasSecond = (both >> (2 * kCells)) & cells;
-                for (unsigned rest = together; rest != 0; rest &= rest - 1) {
-                    const int k = __builtin_ctz(rest);
-                    CoverPairFromAvx512(depth_.data(), width_, pairs, k);
-                    MarkDirty(pairs.box[0][k], pairs.box[1][k], pairs.box[2][k], pairs.box[3][k]);
+                if (together != 0) {
+                    CoverPairsAvx512(depth_.data(), width_, pairs, together);
+                    // The union of the pairs' boxes.
+                    int box[4] = {INT_MAX, INT_MIN, INT_MAX, INT_MIN};
+                    for (unsigned rest = together; rest != 0; rest &= rest - 1) {
+                        const int k = __builtin_ctz(rest);
+                        box[0] = std::min(box[0], pairs.box[0][k]);
+                        box[1] = std::max(box[1], pairs.box[1][k]);
+                        box[2] = std::min(box[2], pairs.box[2][k]);
+                        box[3] = std::max(box[3], pairs.box[3][k]);
+                    }
+                    MarkDirty(box[0], box[1], box[2], box[3]);
                 }
                 for (unsigned rest = hasFirst | hasSecond; rest != 0; rest &= rest - 1) {
                     const int k = __builtin_ctz(rest);
