@@ -193,11 +193,12 @@ struct Triangle {
 // Triangles of a mesh are mostly a few pixels across. One narrower than kNarrowest columns is
 // tested pixel by pixel with exact integer edge functions, a row of it as at most two groups of
 // kGroup pixels with no branch on its shape; its height is limited so those functions fit an
-// int. Wider ones go row by row between their edges. The depth buffer has kGroup floats to spare
-// past its end, which a group may touch without changing.
+// int. Wider ones go row by row between their edges. The depth buffer has kSpare floats to spare
+// past its end, which a group or a cell's row may touch without changing.
 constexpr int kGroup = 4;
 constexpr int kNarrowest = 2 * kGroup;
 constexpr int kTallest = 1 << 20;
+constexpr int kSpare = 16;
 
 // An edge function: (q - p) x (pixel - p), at least 0 on the inner side of the edge from p to q
 // of a counter-clockwise triangle, 0 on the edge itself; its value at (left, top) and its steps.
@@ -557,12 +558,11 @@ __attribute__((target("avx512f"))) inline void CoverRowsAvx512(float* at, int wi
         __m512 firstDepths, secondDepths;
         RowOf(first, columns, &inFirst, &firstDepths);
         RowOf(second, columns, &inSecond, &secondDepths);
-        const __mmask16 inside = _kor_mask16(inFirst, inSecond);
-        // min keeps its second operand where the first is NaN, as CoverNarrowAvx512 does.
-        const __m512 old = _mm512_maskz_loadu_ps(inside, at);
+        // min keeps its second operand where the first is NaN, as CoverNarrowAvx512 does. The
+        // whole sixteen are read and written back, those outside the pair unchanged (kSpare).
+        const __m512 old = _mm512_loadu_ps(at);
         const __m512 withFirst = _mm512_mask_min_ps(old, inFirst, firstDepths, old);
-        _mm512_mask_storeu_ps(at, inside,
-                              _mm512_mask_min_ps(withFirst, inSecond, secondDepths, withFirst));
+        _mm512_storeu_ps(at, _mm512_mask_min_ps(withFirst, inSecond, secondDepths, withFirst));
     }
 }
 // GCC 12 takes the undefined pass-through lanes inside these intrinsics for uninitialised use.
@@ -996,7 +996,7 @@ void HiddenLines::Begin(const SceneView& view, int width, int height, Hiding hid
     if (w != width_ || h != height_) {
         width_ = w;
         height_ = h;
-        depth_.assign(std::size_t(w) * std::size_t(h) + kGroup, kInfinity);
+        depth_.assign(std::size_t(w) * std::size_t(h) + kSpare, kInfinity);
         dirtyLeft_ = dirtyTop_ = dirtyRight_ = dirtyBottom_ = 0;
     } else {
         ClearDepth();
