@@ -121,6 +121,14 @@ class SCENEVIEW_SCENE_EXPORT HiddenLines {
     std::vector<DepthPoint> grid_;
     int gridRows_ = 0;
     int gridColumns_ = 0;
+    /// Which steps of each edge of the grid are hidden, bit k for step k, as the edges from each
+    /// vertex along its row and along its column; kWalkAlone (hidden_lines.cpp) where the edge is
+    /// to be walked step by step instead. Scratch of DrawGridLines, kept from frame to frame.
+    mutable std::vector<std::uint32_t> rowEdgeSteps_;
+    mutable std::vector<std::uint32_t> columnEdgeSteps_;
+    /// Draws the edge from a to b by its hidden steps as listed above.
+    void DrawEdge(DrawingContext& dc, const DepthPoint& a, const DepthPoint& b,
+                  std::uint32_t hiddenSteps) const;
     /// A cued grid's edges with their colours, as listed and as grouped by colour, and how many
     /// there are of each largest channel value.
     struct CuedEdge {

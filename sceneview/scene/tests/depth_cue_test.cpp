@@ -62,12 +62,17 @@ TEST(DepthProjection, ManyReadsPointsAtAStrideAsOneWould) {
     const SceneView view = WaveView();
     const DepthProjection projection(view);
     constexpr std::size_t kStride = 5;  // x, y, z and two floats of something else
+    // Enough points for groups of eight and a rest.
+    std::vector<Point4> points = kProbes;
+    for (int i = 0; i < 40; ++i)
+        points.push_back(Point4(1.3f * std::sin(float(i)), std::cos(1.7f * float(i)),
+                                1.2f * std::sin(0.3f * float(i))));
     std::vector<float> xyz;
-    for (const Point4& p : kProbes) xyz.insert(xyz.end(), {p.x, p.y, p.z, -7.0f, 1e30f});
-    std::vector<DepthPoint> out(kProbes.size());
-    projection.Many(xyz.data(), kStride, kProbes.size(), out.data());
-    for (std::size_t i = 0; i < kProbes.size(); ++i) {
-        const DepthPoint one = projection(kProbes[i]);
+    for (const Point4& p : points) xyz.insert(xyz.end(), {p.x, p.y, p.z, -7.0f, 1e30f});
+    std::vector<DepthPoint> out(points.size());
+    projection.Many(xyz.data(), kStride, points.size(), out.data());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const DepthPoint one = projection(points[i]);
         EXPECT_EQ(out[i].x, one.x) << i;
         EXPECT_EQ(out[i].y, one.y) << i;
         EXPECT_EQ(out[i].depth, one.depth) << i;

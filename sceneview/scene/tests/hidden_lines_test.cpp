@@ -13,8 +13,10 @@
 #include <sceneview/scene/scene_view.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <ostream>
@@ -652,6 +654,98 @@ TEST_P(HiddenLinesOnEachPath, GridLinesAreEveryEdgeOnce) {
         EXPECT_EQ(std::abs(b.x - a.x) + std::abs(b.y - a.y), a.x == b.x ? 9 : 8) << i;
         for (std::size_t k = 0; k < i; ++k) EXPECT_NE(lines[k], lines[i]) << i;
     }
+}
+
+// The buffer value at (x, y) as the smallest non-negative depth IsHidden calls hidden (the next
+// float above the value), by bisection on the float's bits; UINT32_MAX where none is.
+std::uint32_t FirstHiddenDepth(const HiddenLines& hidden, int x, int y) {
+    const auto hides = [&](std::uint32_t bits) {
+        return hidden.IsHidden(x, y, std::bit_cast<float>(bits));
+    };
+    constexpr std::uint32_t kInfinityBits = 0x7f800000u;
+    if (!hides(kInfinityBits)) return UINT32_MAX;
+    std::uint32_t low = 0, high = kInfinityBits;  // hides(high), and low is below the answer
+    while (low < high) {
+        const std::uint32_t mid = low + (high - low) / 2;
+        if (hides(mid)) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
+}
+
+// Both paths write the very same buffer, float for float, for the wave: their sums must round
+// alike (no fused multiply-add on one of them), cell by cell and in each group of cells set up
+// together.
+// A wave over a 128 x 96 frame, its corners between pixels and its cells sloping every way; its
+// first row and its first and last columns stick out of the frame. With a fold of 2 its cells stay
+// narrower than eight pixels; with 6 some of them fold over others.
+constexpr int kWaveWidth = 128, kWaveHeight = 96;
+constexpr int kWaveRows = 23, kWaveColumns = 29;  // 28 cells a row: three groups of eight and four
+
+std::vector<float> WaveGrid(float fold) {
+    std::vector<float> grid;
+    for (int i = 0; i < kWaveRows; ++i) {
+        for (int j = 0; j < kWaveColumns; ++j) {
+            const float x = float(j), y = float(i);
+            grid.push_back(-3.3f + 4.7f * x + fold * std::sin(0.9f * x + 0.2f * y));
+            grid.push_back(-2.1f + 4.3f * y + 0.9f * fold * std::sin(0.8f * y + 0.1f * x));
+            grid.push_back(5.0f + 3.5f * std::sin(0.45f * y + 0.6f * x));
+        }
+    }
+    return grid;
+}
+
+TEST(HiddenLinesPaths, BothWriteTheSameBufferForAWaveGrid) {
+    if (!HiddenLinesHasAvx512()) GTEST_SKIP() << "one path only on this processor";
+    constexpr int kWidth = kWaveWidth, kHeight = kWaveHeight;
+    constexpr int kRows = kWaveRows, kColumns = kWaveColumns;
+    const SceneView view = FlatView(kWidth, kHeight);
+    const std::vector<float> grid = WaveGrid(2.0f);
+    std::vector<std::uint32_t> buffers[2];
+    for (const Path path : {Path::Best, Path::Portable}) {
+        HiddenLinesForcePortable(path == Path::Portable);
+        HiddenLines hidden;
+        hidden.Begin(view, kWidth, kHeight);
+        hidden.AddGrid(grid.data(), 3, kRows, kColumns);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                buffers[int(path)].push_back(FirstHiddenDepth(hidden, x, y));
+    }
+    HiddenLinesForcePortable(false);
+    EXPECT_NE(std::count(buffers[1].begin(), buffers[1].end(), UINT32_MAX), kWidth * kHeight);
+    for (int k = 0; k < kWidth * kHeight; ++k)
+        ASSERT_EQ(buffers[0][k], buffers[1][k]) << "pixel " << k % kWidth << ", " << k / kWidth;
+}
+
+// Both paths draw the folded wave's edges as the very same lines, in the same order: the edges
+// walked side by side find the hidden steps DrawLine finds one edge at a time.
+TEST(HiddenLinesPaths, BothDrawTheSameGridLinesForAFoldedWave) {
+    if (!HiddenLinesHasAvx512()) GTEST_SKIP() << "one path only on this processor";
+    const SceneView view = FlatView(kWaveWidth, kWaveHeight);
+    const std::vector<float> grid = WaveGrid(6.0f);
+    const auto draw = [&](Path path, Hiding hiding) {
+        HiddenLinesForcePortable(path == Path::Portable);
+        HiddenLines hidden;
+        hidden.Begin(view, kWaveWidth, kWaveHeight, hiding);
+        hidden.AddGrid(grid.data(), 3, kWaveRows, kWaveColumns);
+        Recorder recorder(kWaveWidth, kWaveHeight);
+        hidden.DrawGridLines(recorder.dc);
+        HiddenLinesForcePortable(false);
+        return recorder.Lines();
+    };
+    const std::vector<std::pair<Point, Point>> lines[2] = {draw(Path::Best, Hiding::On),
+                                                           draw(Path::Portable, Hiding::On)};
+    // Edges hidden, and edges partly hidden: runs that are no edge of the grid.
+    const std::vector<std::pair<Point, Point>> edges = draw(Path::Portable, Hiding::Off);
+    EXPECT_LT(lines[1].size(), edges.size());
+    EXPECT_TRUE(std::any_of(lines[1].begin(), lines[1].end(), [&](const auto& line) {
+        return std::find(edges.begin(), edges.end(), line) == edges.end();
+    }));
+    ASSERT_EQ(lines[0].size(), lines[1].size());
+    for (std::size_t k = 0; k < lines[0].size(); ++k) EXPECT_EQ(lines[0][k], lines[1][k]) << k;
 }
 
 }  // namespace
