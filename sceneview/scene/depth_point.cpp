@@ -54,7 +54,9 @@ DepthPoint ToDepthPoint(Point4 projected) {
 // GCC 12 takes the undefined pass-through lanes inside these intrinsics for uninitialised use.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // A row of the matrix (four floats from r) applied to eight points in double, summed as Many's
 // scalar loop sums it, then rounded to float: the clip z or w, as a double again.
 __attribute__((target("avx512f"))) inline __m512d ClipRow(const float* r, __m512d px, __m512d py,

@@ -568,7 +568,9 @@ __attribute__((target("avx512f"))) inline void CoverRowsAvx512(float* at, int wi
 // GCC 12 takes the undefined pass-through lanes inside these intrinsics for uninitialised use.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // Up to eight points of a grid row as lanes: x, y and depth as doubles (exact).
 struct PointLanes {
     __m512d x;

@@ -7,6 +7,7 @@
 #include <sceneview/platform/window/x_pointer_events.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,17 @@ struct Sequence {
     std::vector<Step> steps;
 };
 
+// A core event as xcb hands it over: its 32 bytes from the wire followed by the full sequence
+// number, which the source reads.
+template <class CoreEvent>
+void SeeCore(XPointerEvents& events, const CoreEvent& event, std::uint32_t sequence) {
+    static_assert(sizeof(CoreEvent) <= offsetof(xcb_generic_event_t, full_sequence));
+    xcb_generic_event_t generic{};
+    std::memcpy(&generic, &event, sizeof(CoreEvent));
+    generic.full_sequence = sequence;
+    events.See(&generic);
+}
+
 void Feed(XPointerEvents& events, const Step& step, std::uint32_t sequence) {
     switch (step.kind) {
         case Step::kXiMotion:
@@ -119,7 +131,7 @@ void Feed(XPointerEvents& events, const Step& step, std::uint32_t sequence) {
             motion.root_x = std::int16_t(step.x);
             motion.root_y = std::int16_t(step.y);
             motion.state = std::uint16_t(step.detailOrButtons);
-            events.See(reinterpret_cast<const xcb_generic_event_t*>(&motion));
+            SeeCore(events, motion, sequence);
             return;
         }
         case Step::kCoreEnter:
@@ -133,7 +145,7 @@ void Feed(XPointerEvents& events, const Step& step, std::uint32_t sequence) {
             crossing.root_y = std::int16_t(step.y);
             crossing.detail = std::uint8_t(step.detailOrButtons);
             crossing.same_screen_focus = 0x02;
-            events.See(reinterpret_cast<const xcb_generic_event_t*>(&crossing));
+            SeeCore(events, crossing, sequence);
             return;
         }
         case Step::kUnmap: {
@@ -141,7 +153,7 @@ void Feed(XPointerEvents& events, const Step& step, std::uint32_t sequence) {
             unmap.response_type = XCB_UNMAP_NOTIFY;
             unmap.event = step.window;
             unmap.window = step.window;
-            events.See(reinterpret_cast<const xcb_generic_event_t*>(&unmap));
+            SeeCore(events, unmap, sequence);
             return;
         }
     }
