@@ -5,6 +5,7 @@
 #include <sceneview/platform/window/controls/static_widget.h>
 #include <sceneview/platform/window/messages.h>
 #include <sceneview/platform/window/native/native_window.h>
+#include <sceneview/platform/window/native/window_icon_engine.h>
 #include <sceneview/platform/window/widget_host.h>
 
 #include <QAbstractButton>
@@ -14,6 +15,8 @@
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace sceneview {
 
@@ -204,14 +207,12 @@ HICON NativeWindow::SetIcon(HICON icon, bool big) {
     const HICON previous = slot;
     slot = icon;
     if (widget_ != nullptr && kind_ == Kind::Dialog) {
-        QIcon shown;
-        // One icon set for both sizes, as the programs set theirs, is added once.
-        for (HICON each : {bigIcon_, smallIcon_ != bigIcon_ ? smallIcon_ : nullptr}) {
-            if (each == nullptr) continue;
-            for (int i = 0; i < each->ImageCount(); ++i)
-                shown.addPixmap(QPixmap::fromImage(StaticWidget::ToQImage(each->GetImage(i))));
-        }
-        widget_->setWindowIcon(shown);
+        std::vector<HICON> icons;
+        // One icon set for both sizes, as the programs set theirs, is given once.
+        for (HICON each : {bigIcon_, smallIcon_ != bigIcon_ ? smallIcon_ : nullptr})
+            if (each != nullptr && each->ImageCount() > 0) icons.push_back(each);
+        widget_->setWindowIcon(icons.empty() ? QIcon()
+                                             : QIcon(new WindowIconEngine(std::move(icons))));
     }
     return previous;
 }

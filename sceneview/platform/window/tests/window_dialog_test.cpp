@@ -263,6 +263,37 @@ Icon::Image Checkerboard(int size, COLORREF colour) {
     return image;
 }
 
+// The window icon is made from the icons' images when Qt asks for a size: the wanted size from
+// either icon, else the smallest larger one reduced to fit, else the largest as it is.
+TEST_F(DialogTest, WindowIconGivesEachSizeFromBothIcons) {
+    const Icon big(std::vector<Icon::Image>{Checkerboard(32, kRed), Checkerboard(64, kBlue)});
+    const Icon small(std::vector<Icon::Image>{Checkerboard(16, RGB(255, 255, 0))});
+    dialog.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(&big));
+    dialog.SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(&small));
+    const QIcon icon = widget->windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    EXPECT_EQ(sizes.size(), 3);
+    struct Case {
+        int asked;
+        int shown;
+        COLORREF from;
+    };
+    for (const Case& c : {Case{16, 16, RGB(255, 255, 0)}, Case{32, 32, kRed}, Case{64, 64, kBlue},
+                          Case{24, 24, kRed}, Case{100, 64, kBlue}}) {
+        SCOPED_TRACE(c.asked);
+        const QImage shown = icon.pixmap(QSize(c.asked, c.asked), 1.0).toImage();
+        EXPECT_EQ(shown.size(), QSize(c.shown, c.shown));
+        const QRgb colour = PixelBuffer::ToStored(c.from) & PixelBuffer::kColourBits;
+        // A reduced checkerboard blends its two colours; only the image's own channels appear.
+        const QRgb pixel = shown.pixel(0, 0) & PixelBuffer::kColourBits;
+        EXPECT_NE(pixel, 0u);
+        EXPECT_EQ(pixel & ~colour, 0u);
+    }
+    dialog.SendMessage(WM_SETICON, ICON_BIG, 0);
+    dialog.SendMessage(WM_SETICON, ICON_SMALL, 0);
+    EXPECT_TRUE(widget->windowIcon().availableSizes().isEmpty());
+}
+
 struct RatioCase {
     double ratio;
     int imageSize;      // the image shown
