@@ -140,21 +140,33 @@ class DemoDialogFrame : public sceneview::Dialog {
     void OnTimer(sceneview::UINT id) {
         if (id == FRAME_TIMER) {
             KillTimer(FRAME_TIMER);
-            sceneview::Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
-            if (placeholder == nullptr) return;  // no drawing area: the animation stops for good
-            sceneview::DrawingContext* dc = placeholder->GetDC();
-            sceneview::Rect visible;
-            const bool seen = dc != nullptr && dc->GetClipBox(&visible) != sceneview::NULLREGION;
-            if (seen) {
-                Self().view.TrackMouse(dc);
-                tickTarget_ = dc;
-                Self().DrawFrame();
-                tickTarget_ = nullptr;
-            }
-            placeholder->ReleaseDC(dc);
-            SetTimer(FRAME_TIMER, seen ? FRAME_PERIOD_MS : kUnseenPeriodMs, nullptr);
+            const TickResult result = TickFrame();
+            // No drawing area: the animation stops for good.
+            if (result != TickResult::NoArea)
+                SetTimer(FRAME_TIMER,
+                         result == TickResult::Drawn ? FRAME_PERIOD_MS : kUnseenPeriodMs, nullptr);
         }
         Default();
+    }
+
+    enum class TickResult { Drawn, Unseen, NoArea };
+
+    // The tick's frame without its timer: the poll and the frame on one context of the drawing
+    // area, when it can be seen. The frame benchmark runs frames through it.
+    TickResult TickFrame() {
+        sceneview::Window* placeholder = GetDlgItem(IDC_PLACEHOLDER);
+        if (placeholder == nullptr) return TickResult::NoArea;
+        sceneview::DrawingContext* dc = placeholder->GetDC();
+        sceneview::Rect visible;
+        const bool seen = dc != nullptr && dc->GetClipBox(&visible) != sceneview::NULLREGION;
+        if (seen) {
+            Self().view.TrackMouse(dc);
+            tickTarget_ = dc;
+            Self().DrawFrame();
+            tickTarget_ = nullptr;
+        }
+        placeholder->ReleaseDC(dc);
+        return seen ? TickResult::Drawn : TickResult::Unseen;
     }
 
     // How many frames have been drawn onto the drawing area, for tests.

@@ -17,6 +17,7 @@
 #include <sceneview/scene/hidden_lines.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -37,14 +38,8 @@ wavegrid::DemoDialog* theDialog = nullptr;
 // Runs frames as the frame tick does, and counts what they allocate.
 void RunFrames(benchmark::State& state) {
     wavegrid::DemoDialog& dialog = *theDialog;
-    Window* placeholder = dialog.GetDlgItem(IDC_PLACEHOLDER);
     const std::uint64_t before = HeapAllocations();
-    for (auto _ : state) {
-        DrawingContext* dc = placeholder->GetDC();
-        dialog.view.TrackMouse(dc);
-        placeholder->ReleaseDC(dc);
-        dialog.DrawFrame();
-    }
+    for (auto _ : state) dialog.TickFrame();
     state.counters["allocs/frame"] =
         double(HeapAllocations() - before) / double(state.iterations());
 }
@@ -66,11 +61,7 @@ void RunPaused(benchmark::State& state, Frame&& frame) {
 }
 
 void TickOnce() {
-    Window* placeholder = theDialog->GetDlgItem(IDC_PLACEHOLDER);
-    DrawingContext* dc = placeholder->GetDC();
-    theDialog->view.TrackMouse(dc);
-    placeholder->ReleaseDC(dc);
-    theDialog->DrawFrame();
+    theDialog->TickFrame();
 }
 
 void WavegridFrameAfterPause(benchmark::State& state) {
@@ -188,12 +179,15 @@ void Bresenham(std::uint32_t* pixels, int width, int height, int x0, int y0, int
 // The plain loop's buffers and inputs, made once.
 class PlainLoop {
   public:
-    explicit PlainLoop(bool moving) : moving_(moving) {
+    // `shown`: the drawn buffer is then copied whole to a second one, as a program that shows
+    // its frame copies it to the window's store.
+    explicit PlainLoop(bool moving, bool shown = false) : moving_(moving), shown_(shown) {
         Rect client;
         theDialog->GetDlgItem(IDC_PLACEHOLDER)->GetClientRect(&client);
         width_ = client.Width();
         height_ = client.Height();
         pixels_.resize(std::size_t(width_) * std::size_t(height_));
+        if (shown_) shownPixels_.resize(pixels_.size());
         SceneView view = theDialog->view;
         view.Project(Point4(0, 0, 0));  // forms the combined matrix
         for (int k = 0; k < 16; ++k) m_[k] = view.combined.m[k];
@@ -233,6 +227,10 @@ class PlainLoop {
             line((kSide - 1) * kSide + j, (kSide - 1) * kSide + j + 1);
         for (int i = 0; i < kSide - 1; ++i)
             line(i * kSide + kSide - 1, (i + 1) * kSide + kSide - 1);
+        if (shown_) {
+            std::copy(pixels_.begin(), pixels_.end(), shownPixels_.begin());
+            benchmark::DoNotOptimize(shownPixels_.data());
+        }
         benchmark::DoNotOptimize(pixels_.data());
         benchmark::ClobberMemory();
     }
@@ -254,10 +252,12 @@ class PlainLoop {
     }
 
     bool moving_;
+    bool shown_;
     int phase_ = 0;
     int width_ = 0;
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> shownPixels_;
     float m_[16] = {};
     float x_[kSide * kSide] = {}, y_[kSide * kSide] = {}, z_[kSide * kSide] = {};
     int sx_[kSide * kSide] = {}, sy_[kSide * kSide] = {};
@@ -280,6 +280,14 @@ void PlainReferenceAfterPause(benchmark::State& state) {
     RunPaused(state, [&loop] { loop.Run(); });
 }
 BENCHMARK(PlainReferenceAfterPause)->UseManualTime()->Iterations(kPausedFrames);
+
+// The plain loop that also copies its frame out, as a program that shows it must: how much of
+// the paused frame's cost is that copy's.
+void PlainReferenceShownAfterPause(benchmark::State& state) {
+    PlainLoop loop(true, true);
+    RunPaused(state, [&loop] { loop.Run(); });
+}
+BENCHMARK(PlainReferenceShownAfterPause)->UseManualTime()->Iterations(kPausedFrames);
 
 }  // namespace
 
@@ -306,6 +314,11 @@ int main(int argc, char** argv) {
     // Drawn, not shown: the frame lands in the drawing area's own surface, and what showing it
     // costs is measured with the whole program on an X server (tools/program-cost.sh).
     dialog.ShowWindow(SW_HIDE);
+    // A frame that is not drawn would time nothing but the look at the drawing area.
+    if (dialog.TickFrame() != wavegrid::DemoDialog::TickResult::Drawn) {
+        std::fprintf(stderr, "the Wavegrid frame tick drew no frame\n");
+        return EXIT_FAILURE;
+    }
     theDialog = &dialog;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -347,6 +360,14 @@ int main(int argc, char** argv) {
             "ratio after a 25 ms pause: Wavegrid frame / plain loop = %.2f (goal: at most 1.5)\n",
             reporter.timeOf["WavegridFrameAfterPause/iterations:100/manual_time"] /
                 pausedReference);
+    }
+    const double shownReference =
+        reporter.timeOf["PlainReferenceShownAfterPause/iterations:100/manual_time"];
+    if (shownReference > 0) {
+        std::printf(
+            "ratio after a 25 ms pause: Wavegrid frame / plain loop that copies its frame out = "
+            "%.2f\n",
+            reporter.timeOf["WavegridFrameAfterPause/iterations:100/manual_time"] / shownReference);
     }
     std::printf(
         "heap allocations per Wavegrid frame: %.2f (goal: none beyond the surface's bitmap)\n",

@@ -198,6 +198,9 @@ void PointerState::TrackerGone(const PointerTracker* gone) {
     tracker_ = nullptr;
     trackedButtons_ = {};
     pressedSinceQuery_ = {};
+    // A later application may come at the same address, on another platform.
+    linkedTo_ = nullptr;
+    link_ = ServerLink{};
 }
 
 // Installed as each Qt application starts, so presses are seen before the first query.
@@ -207,7 +210,8 @@ void InstallTrackerAtStart() {
 Q_COREAPP_STARTUP_FUNCTION(InstallTrackerAtStart)
 
 ServerLink PointerState::Link() {
-    if (linkedTo_ == QCoreApplication::instance() && link_.connection != nullptr) return link_;
+    // Looked up once per application, with or without an X server: a poll asks four times.
+    if (linkedTo_ != nullptr && linkedTo_ == QCoreApplication::instance()) return link_;
     link_ = ServerLink{};
     linkedTo_ = nullptr;
     // A new connection: nothing of the previous one holds.
@@ -215,13 +219,14 @@ ServerLink PointerState::Link() {
     inputOpcodeKnown_ = false;
     pending_ = PendingQuestion{};
     answer_ = ServerAnswer{};
+    if (qGuiApp == nullptr) return link_;
+    linkedTo_ = QCoreApplication::instance();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return link_;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) return link_;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
     if (screen == nullptr) return link_;
     link_ = ServerLink{x11->connection(), screen->root};
-    linkedTo_ = QCoreApplication::instance();
     // Asked now, as the first event comes, the answer is there when the first poll looks.
     Ask(link_);
     return link_;
