@@ -289,6 +289,36 @@ void PlainReferenceShownAfterPause(benchmark::State& state) {
 }
 BENCHMARK(PlainReferenceShownAfterPause)->UseManualTime()->Iterations(kPausedFrames);
 
+// What the pause costs on this machine, without our code: one fill of the drawing area's bytes,
+// back to back and after the pause. While the thread sleeps its core runs other work, and the
+// area's memory is no longer cached when the frame comes; after a pause the frame writes two
+// such areas (its bitmap, and the copy that is shown), the plain loop one.
+std::vector<std::uint32_t> DrawingAreaBytes() {
+    Rect client;
+    theDialog->GetDlgItem(IDC_PLACEHOLDER)->GetClientRect(&client);
+    return std::vector<std::uint32_t>(std::size_t(client.Width()) * std::size_t(client.Height()));
+}
+
+void BareFill(benchmark::State& state) {
+    std::vector<std::uint32_t> area = DrawingAreaBytes();
+    for (auto _ : state) {
+        std::fill(area.begin(), area.end(), 0xFF000000u);
+        benchmark::DoNotOptimize(area.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BareFill);
+
+void BareFillAfterPause(benchmark::State& state) {
+    std::vector<std::uint32_t> area = DrawingAreaBytes();
+    RunPaused(state, [&area] {
+        std::fill(area.begin(), area.end(), 0xFF000000u);
+        benchmark::DoNotOptimize(area.data());
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BareFillAfterPause)->UseManualTime()->Iterations(kPausedFrames);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,6 +398,14 @@ int main(int argc, char** argv) {
             "ratio after a 25 ms pause: Wavegrid frame / plain loop that copies its frame out = "
             "%.2f\n",
             reporter.timeOf["WavegridFrameAfterPause/iterations:100/manual_time"] / shownReference);
+    }
+    const double bareFill = reporter.timeOf["BareFill"];
+    const double pausedFill = reporter.timeOf["BareFillAfterPause/iterations:100/manual_time"];
+    if (bareFill > 0 && pausedFill > 0) {
+        std::printf(
+            "a bare fill of the drawing area's bytes: %.1f us after a 25 ms pause, %.1f us back to "
+            "back\n",
+            pausedFill / 1000.0, bareFill / 1000.0);
     }
     std::printf(
         "heap allocations per Wavegrid frame: %.2f (goal: none beyond the surface's bitmap)\n",

@@ -4,7 +4,10 @@
 #include <sceneview/platform/resource/icon.h>
 #include <sceneview/platform/resource/resources.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <array>
 #include <map>
 #include <memory>
@@ -38,9 +41,16 @@ int PaletteIndex(char c) {
 
 // The pixels of a PNG image of exactly the image's size, or none.
 void DecodePng(const IconImage& source, Icon::Image& image) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(source.png.data()),
+                                               qsizetype(source.png.size()));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    // Told the format and not to guess, Qt reads the bytes with its own PNG decoder; guessing,
+    // it would first load every image-format plugin it has (and Qt Svg with them) to ask each.
+    QImageReader reader(&file, "png");
+    reader.setAutoDetectImageFormat(false);
     QImage png;
-    if (!png.loadFromData(QByteArrayView(source.png.data(), qsizetype(source.png.size())), "PNG"))
-        return;
+    if (!reader.read(&png)) return;
     if (png.width() != image.pixels.Width() || png.height() != image.pixels.Height()) return;
     png.convertTo(QImage::Format_ARGB32);
     for (int y = 0; y < png.height(); ++y) {
